@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace velto {
+
+// A failing step throws this with the text the user will read; it ends the
+// command and reaches the program-wide error handler.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString &message);
+
+    const QString &message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+// Ends a command without any report: not logged, not shown, and the
+// listeners of the error handler never hear of it.
+class SilentAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "silent abort"; }
+};
+
+}  // namespace velto
