@@ -1,0 +1,408 @@
+#include "settings/store/registry_tree.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace velto::store {
+
+namespace {
+
+bool sameName(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- RegistryKey
+
+RegistryKey *RegistryKey::child(const QString &name) {
+    for (auto &c : children_)
+        if (sameName(c->name_, name))
+            return c.get();
+    return nullptr;
+}
+
+const RegistryKey *RegistryKey::child(const QString &name) const {
+    return const_cast<RegistryKey *>(this)->child(name);
+}
+
+RegistryKey &RegistryKey::ensureChild(const QString &name) {
+    if (RegistryKey *existing = child(name))
+        return *existing;
+    children_.push_back(std::make_unique<RegistryKey>(name));
+    return *children_.back();
+}
+
+bool RegistryKey::removeChild(const QString &name) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const auto &c) { return sameName(c->name_, name); });
+    if (it == children_.end())
+        return false;
+    children_.erase(it);
+    return true;
+}
+
+const RegistryValue *RegistryKey::value(const QString &name) const {
+    for (const auto &v : values_)
+        if (sameName(v.name, name))
+            return &v;
+    return nullptr;
+}
+
+void RegistryKey::setValue(RegistryValue value) {
+    for (auto &v : values_) {
+        if (sameName(v.name, value.name)) {
+            value.name = v.name;  // the first spelling stays
+            v = std::move(value);
+            return;
+        }
+    }
+    values_.push_back(std::move(value));
+}
+
+bool RegistryKey::removeValue(const QString &name) {
+    auto it = std::find_if(values_.begin(), values_.end(),
+                           [&](const auto &v) { return sameName(v.name, name); });
+    if (it == values_.end())
+        return false;
+    values_.erase(it);
+    return true;
+}
+
+std::unique_ptr<RegistryKey> RegistryKey::clone() const {
+    auto copy = std::make_unique<RegistryKey>(name_);
+    copy->values_ = values_;
+    for (const auto &c : children_)
+        copy->children_.push_back(c->clone());
+    return copy;
+}
+
+// --------------------------------------------------------------- RegistryTree
+
+RegistryTree::RegistryTree() : root_(std::make_unique<RegistryKey>()) {}
+
+RegistryTree::RegistryTree(const RegistryTree &other) : root_(other.root_->clone()) {}
+
+RegistryTree &RegistryTree::operator=(const RegistryTree &other) {
+    if (this != &other)
+        root_ = other.root_->clone();
+    return *this;
+}
+
+QStringList RegistryTree::splitPath(const QString &path) {
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+RegistryKey *RegistryTree::find(const QString &path) {
+    RegistryKey *key = root_.get();
+    for (const QString &part : splitPath(path)) {
+        key = key->child(part);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+const RegistryKey *RegistryTree::find(const QString &path) const {
+    return const_cast<RegistryTree *>(this)->find(path);
+}
+
+RegistryKey &RegistryTree::ensure(const QString &path) {
+    RegistryKey *key = root_.get();
+    for (const QString &part : splitPath(path))
+        key = &key->ensureChild(part);
+    return *key;
+}
+
+bool RegistryTree::remove(const QString &path) {
+    QStringList parts = splitPath(path);
+    if (parts.isEmpty())
+        return false;
+    const QString last = parts.takeLast();
+    RegistryKey *parent = find(parts.join(QLatin1Char('\\')));
+    return parent && parent->removeChild(last);
+}
+
+// -------------------------------------------------------------------- regfile
+
+namespace regfile {
+namespace {
+
+const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString kHeader4 = QStringLiteral("REGEDIT4");
+
+QString escape(const QString &text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// Reads a quoted string starting at `pos` (which holds the opening quote);
+// leaves `pos` after the closing quote. False when the quote is not closed.
+bool readQuoted(const QString &line, qsizetype &pos, QString &out) {
+    ++pos;
+    out.clear();
+    while (pos < line.size()) {
+        const QChar c = line[pos];
+        if (c == QLatin1Char('\\') && pos + 1 < line.size()) {
+            out += line[pos + 1];
+            pos += 2;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            ++pos;
+            return true;
+        }
+        out += c;
+        ++pos;
+    }
+    return false;
+}
+
+// Values with line breaks or other control characters cannot stand between
+// quotes on one line; the registry editor writes them as hex(1), the string's
+// UTF-16LE bytes with the terminating NUL.
+bool needsHex(const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t');
+    });
+}
+
+QString hexLine(const QString &prefix, const QByteArray &bytes, const QString &eol) {
+    QString out = prefix;
+    qsizetype lineLength = prefix.size();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const QString byte =
+            QStringLiteral("%1").arg(static_cast<unsigned char>(bytes[i]), 2, 16, QLatin1Char('0'));
+        if (i > 0) {
+            out += QLatin1Char(',');
+            ++lineLength;
+            if (lineLength + 3 > 78) {
+                out += QLatin1Char('\\') + eol + QStringLiteral("  ");
+                lineLength = 2;
+            }
+        }
+        out += byte;
+        lineLength += 2;
+    }
+    return out;
+}
+
+std::optional<QByteArray> parseHexBytes(const QString &data) {
+    QByteArray bytes;
+    const QString trimmed = data.trimmed();
+    if (trimmed.isEmpty())
+        return bytes;
+    for (const QString &token : trimmed.split(QLatin1Char(','))) {
+        bool ok = false;
+        const QString t = token.trimmed();
+        const uint b = t.toUInt(&ok, 16);
+        if (!ok || t.size() != 2)
+            return std::nullopt;
+        bytes.append(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+QString decodeUtf16Le(const QByteArray &bytes) {
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = static_cast<unsigned char>(bytes[i]) |
+                              (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        if (unit == 0)
+            break;
+        text += QChar(unit);
+    }
+    return text;
+}
+
+std::optional<QString> decode(const QByteArray &bytes, QString *error) {
+    auto fail = [&](const QString &why) -> std::optional<QString> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        QString text = d.decode(bytes.mid(2));
+        if (d.hasError())
+            return fail(QStringLiteral("неверный текст UTF-16"));
+        return text;
+    }
+    QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    if (body.startsWith(kHeader4.toLatin1()) && !bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder d("windows-1251");
+        return QString(d.decode(body));
+    }
+    QStringDecoder d(QStringDecoder::Utf8);
+    QString text = d.decode(body);
+    if (d.hasError())
+        return fail(QStringLiteral("неверный текст UTF-8"));
+    return text;
+}
+
+}  // namespace
+
+std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error) {
+    auto fail = [&](int lineNo, const QString &why) -> std::optional<RegistryTree> {
+        if (error)
+            *error = lineNo > 0 ? QStringLiteral("строка %1: %2").arg(lineNo).arg(why) : why;
+        return std::nullopt;
+    };
+    std::optional<QString> text = decode(bytes, error);
+    if (!text)
+        return std::nullopt;
+
+    QString normalized = *text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = normalized.split(QLatin1Char('\n'));
+
+    RegistryTree tree;
+    RegistryKey *current = nullptr;
+    bool sawHeader = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i + 1);
+        QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (!sawHeader) {
+            if (line != kHeader5 && line != kHeader4)
+                return fail(lineNo, QStringLiteral("нет заголовка файла реестра"));
+            sawHeader = true;
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!line.endsWith(QLatin1Char(']')))
+                return fail(lineNo, QStringLiteral("незакрытое имя раздела"));
+            QString path = line.mid(1, line.size() - 2);
+            if (path.startsWith(QLatin1Char('-'))) {
+                tree.remove(path.mid(1));
+                current = nullptr;
+                continue;
+            }
+            if (RegistryTree::splitPath(path).isEmpty())
+                return fail(lineNo, QStringLiteral("пустое имя раздела"));
+            current = &tree.ensure(path);
+            continue;
+        }
+        if (!current)
+            return fail(lineNo, QStringLiteral("значение вне раздела"));
+
+        qsizetype pos = 0;
+        RegistryValue value;
+        if (line.startsWith(QLatin1Char('@'))) {
+            pos = 1;
+        } else if (line.startsWith(QLatin1Char('"'))) {
+            if (!readQuoted(line, pos, value.name))
+                return fail(lineNo, QStringLiteral("незакрытая кавычка в имени"));
+        } else {
+            return fail(lineNo, QStringLiteral("непонятная строка"));
+        }
+        while (pos < line.size() && line[pos].isSpace())
+            ++pos;
+        if (pos >= line.size() || line[pos] != QLatin1Char('='))
+            return fail(lineNo, QStringLiteral("нет знака '='"));
+        ++pos;
+        while (pos < line.size() && line[pos].isSpace())
+            ++pos;
+        QString data = line.mid(pos);
+
+        if (data == QLatin1String("-")) {
+            current->removeValue(value.name);
+            continue;
+        }
+        if (data.startsWith(QLatin1Char('"'))) {
+            qsizetype p = 0;
+            if (!readQuoted(data, p, value.text) || !data.mid(p).trimmed().isEmpty())
+                return fail(lineNo, QStringLiteral("неверная строка значения"));
+            current->setValue(std::move(value));
+            continue;
+        }
+        // Hex data may go on over several lines, each but the last ending in '\'.
+        while (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive) &&
+               data.endsWith(QLatin1Char('\\')) && i + 1 < lines.size()) {
+            data.chop(1);
+            data += lines[++i].trimmed();
+        }
+        const qsizetype colon = data.indexOf(QLatin1Char(':'));
+        const QString type = data.left(colon).toLower();
+        const QString payload = data.mid(colon + 1);
+        if (colon < 0)
+            return fail(lineNo, QStringLiteral("неверные данные значения"));
+        if (type == QLatin1String("dword")) {
+            bool ok = false;
+            payload.toUInt(&ok, 16);
+            if (!ok || payload.size() != 8)
+                return fail(lineNo, QStringLiteral("неверное значение dword"));
+            value.isText = false;
+            value.rawData = QStringLiteral("dword:") + payload;
+        } else if (type == QLatin1String("hex") ||
+                   (type.startsWith(QLatin1String("hex(")) && type.endsWith(QLatin1Char(')')))) {
+            const std::optional<QByteArray> raw = parseHexBytes(payload);
+            if (!raw)
+                return fail(lineNo, QStringLiteral("неверные шестнадцатеричные данные"));
+            if (type == QLatin1String("hex(1)")) {
+                value.text = decodeUtf16Le(*raw);
+            } else {
+                value.isText = false;
+                value.rawData = type + QLatin1Char(':') + payload.simplified().remove(' ');
+            }
+        } else {
+            return fail(lineNo, QStringLiteral("неизвестный тип значения"));
+        }
+        current->setValue(std::move(value));
+    }
+    if (!sawHeader)
+        return fail(0, QStringLiteral("нет заголовка файла реестра"));
+    return tree;
+}
+
+QString serialize(const RegistryTree &tree, LineEnds ends) {
+    const QString eol = ends == LineEnds::CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString out = kHeader5 + eol + eol;
+
+    auto writeKey = [&](auto &self, const RegistryKey &key, const QString &path) -> void {
+        out += QLatin1Char('[') + path + QLatin1Char(']') + eol;
+        for (const RegistryValue &v : key.values()) {
+            const QString name =
+                v.name.isEmpty() ? QStringLiteral("@")
+                                 : QLatin1Char('"') + escape(v.name) + QLatin1Char('"');
+            if (!v.isText) {
+                out += name + QLatin1Char('=') + v.rawData + eol;
+            } else if (needsHex(v.text)) {
+                QByteArray bytes;
+                for (QChar c : v.text) {
+                    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+                    bytes.append(static_cast<char>(c.unicode() >> 8));
+                }
+                bytes.append('\0').append('\0');
+                out += hexLine(name + QStringLiteral("=hex(1):"), bytes, eol) + eol;
+            } else {
+                out += name + QStringLiteral("=\"") + escape(v.text) + QLatin1Char('"') + eol;
+            }
+        }
+        out += eol;
+        for (const auto &child : key.children())
+            self(self, *child, path + QLatin1Char('\\') + child->name());
+    };
+    for (const auto &hive : tree.root().children()) {
+        if (!hive->values().empty()) {
+            writeKey(writeKey, *hive, hive->name());
+            continue;
+        }
+        for (const auto &child : hive->children())
+            writeKey(writeKey, *child, hive->name() + QLatin1Char('\\') + child->name());
+    }
+    return out;
+}
+
+}  // namespace regfile
+
+}  // namespace velto::store

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto::store {
+
+// One named value of a key. The program itself only ever writes text values;
+// values of other types (dword, binary, ...) are kept as the raw text that
+// follows the '=' in the file, so they survive a rewrite unchanged.
+struct RegistryValue {
+    QString name;  // empty for the key's default value ("@")
+    bool isText = true;
+    QString text;     // the value for text values
+    QString rawData;  // the literal data for values of other types, e.g. "dword:00000001"
+};
+
+// A key of the tree. Names of keys and values compare without regard to case
+// and keep the spelling of their first write.
+class RegistryKey {
+public:
+    explicit RegistryKey(QString name = {}) : name_(std::move(name)) {}
+
+    const QString &name() const { return name_; }
+
+    RegistryKey *child(const QString &name);
+    const RegistryKey *child(const QString &name) const;
+    RegistryKey &ensureChild(const QString &name);
+    bool removeChild(const QString &name);
+    const std::vector<std::unique_ptr<RegistryKey>> &children() const { return children_; }
+
+    const RegistryValue *value(const QString &name) const;
+    void setValue(RegistryValue value);
+    bool removeValue(const QString &name);
+    const std::vector<RegistryValue> &values() const { return values_; }
+
+    std::unique_ptr<RegistryKey> clone() const;
+
+private:
+    QString name_;
+    std::vector<std::unique_ptr<RegistryKey>> children_;
+    std::vector<RegistryValue> values_;
+};
+
+// A whole registry as a tree whose top-level keys are the hives
+// ("HKEY_CURRENT_USER", ...). Paths are backslash-separated, e.g.
+// "HKEY_CURRENT_USER\Velto\setup".
+class RegistryTree {
+public:
+    RegistryTree();
+    RegistryTree(const RegistryTree &other);
+    RegistryTree &operator=(const RegistryTree &other);
+
+    RegistryKey *find(const QString &path);
+    const RegistryKey *find(const QString &path) const;
+    RegistryKey &ensure(const QString &path);
+    bool remove(const QString &path);
+
+    const RegistryKey &root() const { return *root_; }
+
+    static QStringList splitPath(const QString &path);
+
+private:
+    std::unique_ptr<RegistryKey> root_;
+};
+
+// The registry editor's text export format, version 5.00 ("REGEDIT4" files are
+// read too). Keys with no values are written, so that an empty key survives.
+namespace regfile {
+
+enum class LineEnds { CrLf, Lf };
+
+// Decodes the bytes of a file: UTF-16LE with a BOM, UTF-8 with or without a
+// BOM, or (for "REGEDIT4" files) Windows-1251. Returns nullopt for text that
+// is not a registry file; `error` then says why.
+std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error = nullptr);
+
+// The text form of the whole tree.
+QString serialize(const RegistryTree &tree, LineEnds ends = LineEnds::CrLf);
+
+}  // namespace regfile
+
+}  // namespace velto::store

@@ -1,0 +1,274 @@
+#include "settings/store/settings_store.h"
+
+#include "common/error.h"
+#include "common/folders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace velto::store {
+
+namespace {
+
+const QString kHive = QStringLiteral("HKEY_CURRENT_USER");
+const QString kRoot = QStringLiteral("Velto");
+
+Store::Notice &noticeHandler() {
+    static Store::Notice handler;
+    return handler;
+}
+
+Store::FailureReporter &failureReporter() {
+    static Store::FailureReporter reporter;
+    return reporter;
+}
+
+QString fullPath(const QString &keyPath) { return kHive + QLatin1Char('\\') + keyPath; }
+
+QString sectionPath(const QString &section) { return kRoot + QLatin1Char('\\') + section; }
+
+// Holds the inter-process lock for one read or one read-modify-write of the file.
+class FileLock {
+public:
+    explicit FileLock(const Store &store) : lock_(store.path() + QStringLiteral(".lock")) {
+        const QString dir = QFileInfo(store.path()).absolutePath();
+        if (!QDir().mkpath(dir))
+            throw Error(QStringLiteral("Не удалось создать папку настроек «%1».").arg(dir));
+        if (!lock_.tryLock(store.lockTimeoutMs())) {
+            if (lock_.error() == QLockFile::LockFailedError)
+                throw Error(QStringLiteral("Файл настроек «%1» занят другой программой.")
+                                .arg(store.path()));
+            throw Error(QStringLiteral("Не удалось заблокировать файл настроек «%1».")
+                            .arg(store.path()));
+        }
+    }
+
+private:
+    QLockFile lock_;
+};
+
+struct Loaded {
+    RegistryTree tree;
+    QByteArray bytes;
+};
+
+// A file that is not a registry file is put aside under a new name, never
+// written over, and the user hears of it once; the store then starts afresh.
+void putAside(const QString &path, const QString &why) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, aside))
+        throw Error(QStringLiteral("Файл настроек «%1» повреждён, и его не удалось сохранить "
+                                   "под другим именем.")
+                        .arg(path));
+    const QString message =
+        QStringLiteral("Файл настроек «%1» повреждён (%2). Он сохранён как «%3»; "
+                       "настройки взяты по умолчанию.")
+            .arg(path, why, aside);
+    if (noticeHandler())
+        noticeHandler()(message);
+    else
+        qWarning().noquote() << message;
+}
+
+Loaded load(const QString &path) {
+    Loaded result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
+                        .arg(path, file.errorString()));
+    result.bytes = file.readAll();
+    if (result.bytes.isEmpty())
+        return result;
+    QString why;
+    std::optional<RegistryTree> tree = regfile::parse(result.bytes, &why);
+    if (!tree) {
+        file.close();
+        putAside(path, why);
+        result.bytes.clear();
+        return result;
+    }
+    result.tree = std::move(*tree);
+    return result;
+}
+
+void save(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Не удалось записать файл настроек «%1»: %2")
+                        .arg(path, file.errorString()));
+}
+
+QByteArray encode(const RegistryTree &tree) { return regfile::serialize(tree).toUtf8(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------- Store
+
+QString Store::defaultPath() { return folders::configFolder() + QStringLiteral("/registry.reg"); }
+
+Store::Store(QString filePath) : path_(std::move(filePath)) {}
+
+void Store::setNoticeHandler(Notice handler) { noticeHandler() = std::move(handler); }
+
+void Store::setFailureReporter(FailureReporter reporter) {
+    failureReporter() = std::move(reporter);
+}
+
+// ---------------------------------------------------------------------- Group
+
+Group::Group(const Store &store) : store_(store) {
+    FileLock lock(store_);
+    Loaded loaded = load(store_.path());
+    tree_ = std::move(loaded.tree);
+    if (!tree_.find(fullPath(kRoot))) {
+        tree_.ensure(fullPath(kRoot));
+        save(store_.path(), encode(tree_));
+    }
+}
+
+Group::~Group() {
+    try {
+        release();
+    } catch (const Error &e) {
+        if (failureReporter())
+            failureReporter()(e.message());
+        else
+            qWarning().noquote() << e.message();
+    }
+}
+
+void Group::release() {
+    if (changes_.empty())
+        return;
+    std::vector<Change> changes;
+    changes.swap(changes_);
+    FileLock lock(store_);
+    Loaded current = load(store_.path());
+    current.tree.ensure(fullPath(kRoot));
+    for (const Change &change : changes)
+        apply(current.tree, change);
+    const QByteArray bytes = encode(current.tree);
+    if (bytes != current.bytes)
+        save(store_.path(), bytes);
+}
+
+void Group::apply(RegistryTree &tree, const Change &change) {
+    if (const auto *set = std::get_if<SetValue>(&change)) {
+        tree.ensure(fullPath(set->keyPath)).setValue({set->name, true, set->text, {}});
+    } else if (const auto *key = std::get_if<RemoveKey>(&change)) {
+        tree.remove(fullPath(key->keyPath));
+    } else if (const auto *value = std::get_if<RemoveValue>(&change)) {
+        if (RegistryKey *k = tree.find(fullPath(value->keyPath)))
+            k->removeValue(value->name);
+    }
+}
+
+void Group::record(Change change) {
+    apply(tree_, change);
+    changes_.push_back(std::move(change));
+}
+
+const RegistryValue *Group::find(const QString &section, const QString &name) const {
+    const RegistryKey *key = tree_.find(fullPath(sectionPath(section)));
+    const RegistryValue *value = key ? key->value(name) : nullptr;
+    if (value && !value->isText)
+        throw Error(QStringLiteral("Значение «%1» раздела «%2» имеет недопустимый тип данных.")
+                        .arg(name, section));
+    return value;
+}
+
+bool Group::readBool(const QString &section, const QString &name, bool defaultValue) const {
+    return readInteger(section, name, defaultValue ? 1 : 0) != 0;
+}
+
+int Group::readInteger(const QString &section, const QString &name, int defaultValue) const {
+    const RegistryValue *value = find(section, name);
+    if (!value)
+        return defaultValue;
+    bool ok = false;
+    const int parsed = value->text.toInt(&ok, 10);
+    return ok ? parsed : defaultValue;
+}
+
+QString Group::readString(const QString &section, const QString &name,
+                          const QString &defaultValue) const {
+    const RegistryValue *value = find(section, name);
+    return value ? value->text : defaultValue;
+}
+
+bool Group::valueExists(const QString &section, const QString &name) const {
+    const RegistryKey *key = tree_.find(fullPath(sectionPath(section)));
+    return key && key->value(name);
+}
+
+void Group::writeBool(const QString &section, const QString &name, bool value) {
+    writeString(section, name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Group::writeInteger(const QString &section, const QString &name, int value) {
+    writeString(section, name, QString::number(value));
+}
+
+void Group::writeString(const QString &section, const QString &name, const QString &value) {
+    writeValue(sectionPath(section), name, value);
+}
+
+void Group::writeValue(const QString &keyPath, const QString &name, const QString &text) {
+    record(SetValue{keyPath, name, text});
+}
+
+QString Group::readValue(const QString &keyPath, const QString &name) const {
+    const RegistryKey *key = tree_.find(fullPath(keyPath));
+    const RegistryValue *value = key ? key->value(name) : nullptr;
+    if (value && !value->isText)
+        throw Error(QStringLiteral("Значение «%1» раздела «%2» имеет недопустимый тип данных.")
+                        .arg(name, keyPath));
+    return value ? value->text : QString();
+}
+
+bool Group::keyExists(const QString &keyPath) const {
+    return tree_.find(fullPath(keyPath)) != nullptr;
+}
+
+QStringList Group::valueNames(const QString &keyPath) const {
+    QStringList names;
+    if (const RegistryKey *key = tree_.find(fullPath(keyPath)))
+        for (const RegistryValue &v : key->values())
+            names << v.name;
+    return names;
+}
+
+QStringList Group::subKeyNames(const QString &keyPath) const {
+    QStringList names;
+    if (const RegistryKey *key = tree_.find(fullPath(keyPath)))
+        for (const auto &child : key->children())
+            names << child->name();
+    return names;
+}
+
+bool Group::deleteKey(const QString &keyPath) {
+    if (!keyExists(keyPath))
+        return false;
+    record(RemoveKey{keyPath});
+    return true;
+}
+
+bool Group::deleteValue(const QString &keyPath, const QString &name) {
+    const RegistryKey *key = tree_.find(fullPath(keyPath));
+    if (!key || !key->value(name))
+        return false;
+    record(RemoveValue{keyPath, name});
+    return true;
+}
+
+}  // namespace velto::store

@@ -1,0 +1,335 @@
+#include "common/error.h"
+#include "settings/store/registry_tree.h"
+#include "settings/store/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using velto::store::Group;
+using velto::store::Store;
+
+namespace {
+
+const QByteArray kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    QStringList notices_;
+    QStringList failures_;
+
+    Store store() const {
+        Store s(path_);
+        s.setLockTimeoutMs(200);
+        return s;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        Store::setNoticeHandler([this](const QString &m) { notices_ << m; });
+        Store::setFailureReporter([this](const QString &m) { failures_ << m; });
+    }
+
+    void init() {
+        static int n = 0;
+        path_ = dir_.filePath(QStringLiteral("case%1/registry.reg").arg(++n));
+        notices_.clear();
+        failures_.clear();
+    }
+
+    void defaultPathFollowsXdgConfigHome() {
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        QCOMPARE(Store::defaultPath(), dir_.path() + QStringLiteral("/Velto/registry.reg"));
+    }
+
+    void firstOpenCreatesOnlyTheRoot() {
+        {
+            Group g(store());
+            QCOMPARE(g.readString("setup", "PathRes", "def"), QString("def"));
+            QCOMPARE(g.readBool("nosuch", "Check1", true), true);
+            QCOMPARE(g.readInteger("setup", "track1", -7), -7);
+            QVERIFY(!g.keyExists("Velto\\setup"));
+        }
+        QCOMPARE(readFile(path_), kHeader + "[HKEY_CURRENT_USER\\Velto]\r\n\r\n");
+    }
+
+    // A missing root also reads as defaults: the file may hold other keys.
+    void missingRootGivesDefaults() {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        writeFile(path_, kHeader + "[HKEY_CURRENT_USER\\Other]\r\n\"Check1\"=\"1\"\r\n");
+        Group g(store());
+        QCOMPARE(g.readBool("setup", "Check1", false), false);
+        QVERIFY(g.keyExists("Velto"));
+        QCOMPARE(g.readValue("Other", "Check1"), QString("1"));
+    }
+
+    void decoding_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("boolDefault");
+        QTest::addColumn<bool>("asBool");
+        QTest::addColumn<int>("asInteger");  // read with default 42
+
+        QTest::newRow("one") << "1" << false << true << 1;
+        QTest::newRow("zero") << "0" << true << false << 0;
+        QTest::newRow("two") << "2" << false << true << 2;
+        QTest::newRow("minus one") << "-1" << false << true << -1;
+        QTest::newRow("negative") << "-40" << false << true << -40;
+        QTest::newRow("yes") << "yes" << true << true << 42;
+        QTest::newRow("yes, default off") << "yes" << false << false << 42;
+        QTest::newRow("empty") << "" << true << true << 42;
+        QTest::newRow("fraction") << "1.5" << false << false << 42;
+        QTest::newRow("hex") << "0x10" << false << false << 42;
+        QTest::newRow("too large") << "99999999999" << true << true << 42;
+    }
+
+    void decoding() {
+        QFETCH(QString, stored);
+        QFETCH(bool, boolDefault);
+        QFETCH(bool, asBool);
+        QFETCH(int, asInteger);
+        {
+            Group g(store());
+            g.writeString("setup", "Value", stored);
+        }
+        Group g(store());
+        QCOMPARE(g.readBool("setup", "Value", boolDefault), asBool);
+        QCOMPARE(g.readInteger("setup", "Value", 42), asInteger);
+        QCOMPARE(g.readString("setup", "Value", "x"), stored);
+    }
+
+    void encoding() {
+        {
+            Group g(store());
+            g.writeBool("setup", "On", true);
+            g.writeBool("setup", "Off", false);
+            g.writeInteger("setup", "Int", -40);
+        }
+        const QByteArray bytes = readFile(path_);
+        QVERIFY(bytes.contains("[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"On\"=\"1\"\r\n"
+                               "\"Off\"=\"0\"\r\n\"Int\"=\"-40\"\r\n"));
+    }
+
+    void namesIgnoreCase_data() {
+        QTest::addColumn<QString>("writeSection");
+        QTest::addColumn<QString>("writeName");
+        QTest::addColumn<QString>("readSection");
+        QTest::addColumn<QString>("readName");
+
+        QTest::newRow("direction value") << "setup" << "ComboBoxBidiMod" << "setup"
+                                         << "ComboBoxbidiMod";
+        QTest::newRow("section as the add-ons read it") << "setup" << "track2" << "Setup"
+                                                        << "TRACK2";
+        QTest::newRow("cyrillic") << "раздел" << "Имя" << "РАЗДЕЛ" << "имя";
+    }
+
+    void namesIgnoreCase() {
+        QFETCH(QString, writeSection);
+        QFETCH(QString, writeName);
+        QFETCH(QString, readSection);
+        QFETCH(QString, readName);
+        {
+            Group g(store());
+            g.writeInteger(writeSection, writeName, 1);
+        }
+        {
+            Group g(store());
+            QCOMPARE(g.readInteger(readSection, readName, -1), 1);
+            g.writeInteger(readSection, readName, 0);  // same value, other spelling
+        }
+        Group g(store());
+        QCOMPARE(g.readInteger(writeSection, writeName, -1), 0);
+        // The first spelling stays, and there is still only one value.
+        QCOMPARE(g.valueNames("Velto\\" + writeSection), QStringList{writeName});
+        QCOMPARE(g.subKeyNames("Velto"), QStringList{writeSection});
+    }
+
+    void textsRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("inFile");
+
+        QTest::newRow("plain") << "RUNDLL.EXE" << QByteArray("\"Name\"=\"RUNDLL.EXE\"\r\n");
+        QTest::newRow("quotes and backslashes")
+            << "C:\\Program Files\\\"Velto\"\\" << QByteArray("\"Name\"=\"C:\\\\Program Files\\\\\\\"Velto\\\"\\\\\"\r\n");
+        QTest::newRow("cyrillic") << "Привет, мир" << QString("\"Name\"=\"Привет, мир\"\r\n").toUtf8();
+        QTest::newRow("empty") << "" << QByteArray("\"Name\"=\"\"\r\n");
+        QTest::newRow("line breaks")
+            << "one\r\ntwo\nthree" << QByteArray("\"Name\"=hex(1):6f,00,6e,00,65,00,0d,00,0a,00");
+        QTest::newRow("long with a line break")
+            << QString(60, QChar(u'ж')) + "\n" << QByteArray("\"Name\"=hex(1):36,04,36,04");
+    }
+
+    void textsRoundTrip() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, inFile);
+        {
+            Group g(store());
+            g.writeString("setup", "Name", text);
+        }
+        QVERIFY2(readFile(path_).contains(inFile), readFile(path_).constData());
+        Group g(store());
+        QCOMPARE(g.readString("setup", "Name", "default"), text);
+    }
+
+    void registryFileForms() {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        writeFile(path_, kHeader +
+                             "[HKEY_CURRENT_USER\\Velto\\setup]\n"
+                             "@=\"default\"\n"
+                             "\"Multi\"=hex(1):6f,00,6e,00,65,00,0a,00,\\\n"
+                             "  74,00,77,00,6f,00,00,00\n"
+                             "\"Number\"=dword:0000000a\n"
+                             "; a comment\n"
+                             "\"Gone\"=\"x\"\n"
+                             "\"Gone\"=-\n");
+        {
+            Group g(store());
+            QCOMPARE(g.readValue("Velto\\setup", ""), QString("default"));
+            QCOMPARE(g.readString("setup", "Multi", ""), QString("one\ntwo"));
+            QVERIFY(!g.valueExists("setup", "Gone"));
+            QVERIFY_THROWS_EXCEPTION(velto::Error, g.readInteger("setup", "Number", 0));
+            g.writeString("setup", "New", "1");
+        }
+        // Values of other types survive a rewrite unchanged.
+        QVERIFY(readFile(path_).contains("\"Number\"=dword:0000000a\r\n"));
+        QVERIFY(notices_.isEmpty());
+    }
+
+    void groupWritesOnRelease() {
+        Group g(store());
+        for (int i = 0; i < 44; ++i)
+            g.writeInteger("setup", QString("V%1").arg(i), i);
+        QCOMPARE(g.readInteger("setup", "V43", -1), 43);  // its own copy sees them
+        QVERIFY(!readFile(path_).contains("V0"));
+        g.release();
+        const QByteArray bytes = readFile(path_);
+        QVERIFY(bytes.contains("\"V0\"=\"0\"") && bytes.contains("\"V43\"=\"43\""));
+    }
+
+    void deleteKeyAndValue() {
+        {
+            Group g(store());
+            g.writeValue("Velto\\Sections", "0", "/tmp/a.rtf");
+            g.writeValue("Velto\\Sections\\Deep", "x", "1");
+            g.writeValue("Velto\\setup", "Check1", "1");
+            g.writeValue("Velto\\setup", "Check2", "1");
+        }
+        {
+            Group g(store());
+            QCOMPARE(g.readValue("Velto\\Sections", "0"), QString("/tmp/a.rtf"));
+            QVERIFY(g.deleteKey("Velto\\sections"));
+            QVERIFY(g.deleteValue("Velto\\setup", "check1"));
+            QVERIFY(!g.deleteKey("Velto\\Sections"));
+            QVERIFY(!g.deleteValue("Velto\\setup", "Check1"));
+        }
+        Group g(store());
+        QVERIFY(!g.keyExists("Velto\\Sections"));
+        QVERIFY(!g.keyExists("Velto\\Sections\\Deep"));
+        QCOMPARE(g.readValue("Velto\\Sections", "0"), QString());
+        QCOMPARE(g.valueNames("Velto\\setup"), QStringList{"Check2"});
+        QVERIFY(!readFile(path_).contains("Sections"));
+    }
+
+    void twoProgramsLoseNothing() {
+        const QString writer = QStringLiteral(STORE_WRITER);
+        { Group g(store()); }
+        QProcess a, b;
+        a.start(writer, {path_, "A", "60"});
+        b.start(writer, {path_, "B", "60"});
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        Group g(store());
+        for (int i = 0; i < 60; ++i) {
+            QCOMPARE(g.readInteger("setup", QString("A%1").arg(i), -1), i);
+            QCOMPARE(g.readInteger("setup", QString("B%1").arg(i), -1), i);
+        }
+    }
+
+    void damagedFileIsKeptAside() {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        const QByteArray garbage = "this is not a registry file\n\"Check1\"=\"1\"\n";
+        writeFile(path_, garbage);
+        {
+            Group g(store());
+            QCOMPARE(g.readBool("setup", "Check1", false), false);
+            g.writeBool("setup", "Check2", true);
+        }
+        QCOMPARE(notices_.size(), 1);
+        const QStringList aside = QDir(QFileInfo(path_).absolutePath())
+                                      .entryList({"registry.reg.damaged-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(notices_.first().contains(aside.first()));
+        QCOMPARE(readFile(QFileInfo(path_).absolutePath() + "/" + aside.first()), garbage);
+        Group g(store());
+        QCOMPARE(g.readBool("setup", "Check2", false), true);
+        QCOMPARE(notices_.size(), 1);
+    }
+
+    void invalidUtf8IsDamage() {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        writeFile(path_, kHeader + "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"A\"=\"\xff\xfe\"\r\n");
+        Group g(store());
+        QCOMPARE(g.readString("setup", "A", "def"), QString("def"));
+        QCOMPARE(notices_.size(), 1);
+    }
+
+    void failedWriteIsReported() {
+        {
+            Group g(store());
+            g.writeString("setup", "Earlier", "kept");
+        }
+        {
+            Group g(store());
+            QLockFile other(path_ + ".lock");  // another program holds the file
+            QVERIFY(other.tryLock(0));
+            g.writeString("setup", "Later", "lost");
+            QVERIFY_THROWS_EXCEPTION(velto::Error, g.release());
+            QVERIFY(failures_.isEmpty());
+        }
+        {
+            QLockFile other(path_ + ".lock");
+            {
+                Group g(store());
+                QVERIFY(other.tryLock(0));
+                g.writeString("setup", "Later", "lost");
+            }  // the destructor cannot throw: the reporter hears of it
+            QCOMPARE(failures_.size(), 1);
+            QVERIFY(failures_.first().contains("занят"));
+        }
+        Group g(store());
+        QCOMPARE(g.readString("setup", "Earlier", ""), QString("kept"));
+        QVERIFY(!g.valueExists("setup", "Later"));
+    }
+
+    void unwritableFolder() {
+        // Even root cannot create a folder below a plain file.
+        const QString blocker = dir_.filePath("blocker");
+        writeFile(blocker, "x");
+        Store s(blocker + "/Velto/registry.reg");
+        QVERIFY_THROWS_EXCEPTION(velto::Error, Group{s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
