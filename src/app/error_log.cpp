@@ -1,0 +1,62 @@
+#include "app/error_log.h"
+
+#include "common/error.h"
+#include "common/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace velto::app {
+
+namespace {
+
+QString withNewlines(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
+
+QString ErrorLog::defaultPath() { return folders::userFile(QStringLiteral("ErrorLog.txt")); }
+
+ErrorLog::ErrorLog(QString path) : path_(std::move(path)) {}
+
+QString ErrorLog::read() const {
+    QFile file(path_);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось прочитать журнал ошибок «%1»: %2")
+                        .arg(path_, file.errorString()));
+    QStringDecoder decoder("windows-1251");
+    return withNewlines(decoder.decode(file.readAll()));
+}
+
+QString ErrorLog::add(const QString &message) const {
+    // The new entry, an empty line, then everything older.
+    QString text = withNewlines(message);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    const QString older = read();
+    if (!older.isEmpty())
+        text += QLatin1Char('\n') + older;
+
+    QString crlf = text;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QStringEncoder encoder("windows-1251");
+    const QByteArray bytes = encoder.encode(crlf);
+
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Не удалось записать журнал ошибок «%1»: %2")
+                        .arg(path_, file.errorString()));
+    return text;
+}
+
+}  // namespace velto::app

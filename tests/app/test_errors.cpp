@@ -1,0 +1,207 @@
+#include "app/application.h"
+#include "app/command_guard.h"
+#include "app/error_handler.h"
+#include "app/error_log.h"
+#include "common/error.h"
+#include "settings/store/settings_store.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using velto::app::ErrorHandler;
+using velto::app::ErrorLog;
+
+namespace {
+
+QByteArray logBytes() {
+    QFile f(ErrorLog::defaultPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+class Throwing : public QObject {
+public:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::User)
+            throw velto::Error(QStringLiteral("из события"));
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class TestErrors : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", dir_->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
+    }
+
+    void logBytes_data() {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("first error") << QStringList{"M"} << QByteArray("M\r\n");
+        QTest::newRow("two errors") << QStringList{"A", "B"} << QByteArray("B\r\n\r\nA\r\n");
+        QTest::newRow("three errors")
+            << QStringList{"A", "B", "C"} << QByteArray("C\r\n\r\nB\r\n\r\nA\r\n");
+        QTest::newRow("cyrillic in windows-1251")
+            << QStringList{"Ошибка"} << QByteArray("\xce\xf8\xe8\xe1\xea\xe0\r\n");
+        QTest::newRow("message of two lines")
+            << QStringList{"A", "x\ny"} << QByteArray("x\r\ny\r\n\r\nA\r\n");
+    }
+
+    void logBytes() {
+        QFETCH(QStringList, messages);
+        QFETCH(QByteArray, bytes);
+        for (const QString &m : messages)
+            ErrorHandler::instance().report(m);
+        QCOMPARE(::logBytes(), bytes);
+    }
+
+    void listenersHearTheMessageAndTheLog() {
+        ErrorHandler::instance().report("A");
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        ErrorHandler::instance().report("B");
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(0).toString(), QString("B"));
+        QCOMPARE(spy.first().at(1).toString(), QString("B\n\nA\n"));
+        QCOMPARE(ErrorHandler::instance().logText(), QString("B\n\nA\n"));
+    }
+
+    // A log that cannot be read or written never stops the report.
+    void unwritableLog_data() {
+        QTest::addColumn<bool>("logIsFolder");
+        QTest::newRow("user folder is a file") << false;
+        QTest::newRow("log is a folder") << true;
+    }
+
+    void unwritableLog() {
+        QFETCH(bool, logIsFolder);
+        if (logIsFolder) {
+            QVERIFY(QDir().mkpath(ErrorLog::defaultPath()));
+        } else {
+            QFile blocker(dir_->filePath("Velto"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        ErrorHandler::instance().report("M");
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(0).toString(), QString("M"));
+    }
+
+    // An exception that leaves a command reaches the handler exactly once.
+    void guardedCommands_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("project error") << 0 << 1 << "Файл не найден";
+        QTest::newRow("standard exception") << 1 << 1 << "bad things";
+        QTest::newRow("silent abort") << 2 << 0 << QString();
+        QTest::newRow("no error") << 3 << 0 << QString();
+    }
+
+    void guardedCommands() {
+        QFETCH(int, kind);
+        QFETCH(int, reports);
+        QFETCH(QString, message);
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        QAction action;
+        bool ran = false;
+        QObject::connect(&action, &QAction::triggered, &action, velto::app::guarded([&] {
+                             ran = true;
+                             if (kind == 0)
+                                 throw velto::Error(message);
+                             if (kind == 1)
+                                 throw std::runtime_error(message.toStdString());
+                             if (kind == 2)
+                                 throw velto::SilentAbort();
+                         }));
+        action.trigger();
+        QVERIFY(ran);
+        QCOMPARE(spy.size(), reports);
+        if (reports) {
+            QCOMPARE(spy.first().at(0).toString(), message);
+            QCOMPARE(ErrorLog().read(), message + "\n");
+        } else {
+            QVERIFY(!QFile::exists(ErrorLog::defaultPath()));
+        }
+    }
+
+    void guardedHandlersTakeTheSignalsArguments() {
+        struct Window : QObject {
+            bool seen = false;
+            void N88Click(bool checked) {
+                seen = checked;
+                throw velto::Error("N88");
+            }
+        } window;
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        QAction action;
+        action.setCheckable(true);
+        QObject::connect(&action, &QAction::triggered, &window,
+                         velto::app::guarded(&window, &Window::N88Click));
+        action.trigger();
+        QVERIFY(window.seen);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void applicationIsTheBackstop() {
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        Throwing target;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&target, &event);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(0).toString(), QString("из события"));
+    }
+
+    // A listener that fails while being told must not start a loop.
+    void failingListenerDoesNotLoop() {
+        int calls = 0;
+        auto c = QObject::connect(&ErrorHandler::instance(), &ErrorHandler::errorReported,
+                                  [&calls] {
+                                      ++calls;
+                                      ErrorHandler::instance().report("from listener");
+                                      throw velto::Error("listener failed");
+                                  });
+        ErrorHandler::instance().report("first");
+        QObject::disconnect(c);
+        QCOMPARE(calls, 1);
+        QCOMPARE(::logBytes(), QByteArray("from listener\r\n\r\nfirst\r\n"));
+    }
+
+    void storeFailuresReachTheHandler() {
+        velto::app::installErrorCore();
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        QFile blocker(dir_->filePath("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        {
+            velto::store::Group g;
+            g.writeString("setup", "Check1", "1");
+            QVERIFY(QFile::remove(velto::store::Store::defaultPath()));
+            QVERIFY(QDir().rmdir(QFileInfo(velto::store::Store::defaultPath()).absolutePath()));
+            QVERIFY(QFile::rename(dir_->filePath("blocked"),
+                                  QFileInfo(velto::store::Store::defaultPath()).absolutePath()));
+        }
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(spy.first().at(0).toString().contains("настроек"));
+    }
+};
+
+int main(int argc, char **argv) {
+    velto::app::Application app(argc, argv);
+    TestErrors test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_errors.moc"
