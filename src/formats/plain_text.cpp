@@ -1,0 +1,257 @@
+#include "formats/plain_text.h"
+
+#include "formats/code_page.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextDocument>
+
+namespace velto::formats {
+
+namespace {
+
+bool isValidUtf8(const QByteArray &data, qsizetype from, bool *nonAscii)
+{
+    *nonAscii = false;
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData()) + from;
+    const auto *end = reinterpret_cast<const unsigned char *>(data.constData()) + data.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        *nonAscii = true;
+        int extra;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (p[i] & 0x3F);
+        }
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+QStringConverter::Encoding qtEncoding(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf16LE: return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE: return QStringConverter::Utf16BE;
+    default: return QStringConverter::Utf8;
+    }
+}
+
+}  // namespace
+
+QString decodePlainText(const QByteArray &data, PlainTextLayout *layout)
+{
+    PlainTextLayout found;
+    QString text;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        found.encoding = TextEncoding::Utf8;
+        found.byteOrderMark = true;
+        text = QString::fromUtf8(data.constData() + 3, data.size() - 3);
+    } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        found.encoding = data.startsWith("\xFF\xFE") ? TextEncoding::Utf16LE
+                                                     : TextEncoding::Utf16BE;
+        found.byteOrderMark = true;
+        QStringDecoder decoder(qtEncoding(found.encoding));
+        text = decoder.decode(QByteArrayView(data).sliced(2));
+    } else {
+        bool nonAscii = false;
+        if (isValidUtf8(data, 0, &nonAscii) && nonAscii) {
+            found.encoding = TextEncoding::Utf8;
+            text = QString::fromUtf8(data);
+        } else {
+            const SingleByteCodePage &page = SingleByteCodePage::windows1251();
+            text.resize(data.size());
+            QChar *out = text.data();
+            for (qsizetype i = 0; i < data.size(); ++i)
+                out[i] = QChar(page.decode(uchar(data[i])));
+        }
+    }
+
+    // Line ends: the first one found names the file's kind; every kind is
+    // accepted and becomes '\n'.
+    bool kindFound = false;
+    QString lines;
+    lines.reserve(text.size());
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    bool endedWithLineEnd = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('\r')) {
+            const bool pair = i + 1 < n && p[i + 1] == QLatin1Char('\n');
+            if (!kindFound) {
+                found.lineEnd = pair ? LineEnd::CrLf : LineEnd::Cr;
+                kindFound = true;
+            }
+            if (pair)
+                ++i;
+            lines.append(QLatin1Char('\n'));
+            endedWithLineEnd = true;
+        } else if (c == QLatin1Char('\n')) {
+            if (!kindFound) {
+                found.lineEnd = LineEnd::Lf;
+                kindFound = true;
+            }
+            lines.append(QLatin1Char('\n'));
+            endedWithLineEnd = true;
+        } else {
+            lines.append(c);
+            endedWithLineEnd = false;
+        }
+    }
+    // The line end after the last line belongs to that line, not to a new
+    // empty one.
+    if (endedWithLineEnd)
+        lines.chop(1);
+    found.finalLineEnd = text.isEmpty() || endedWithLineEnd;
+    if (layout)
+        *layout = found;
+    return lines;
+}
+
+QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout)
+{
+    QString withEnds;
+    const QString lineEnd = layout.lineEnd == LineEnd::CrLf ? QStringLiteral("\r\n")
+                            : layout.lineEnd == LineEnd::Lf ? QStringLiteral("\n")
+                                                            : QStringLiteral("\r");
+    withEnds.reserve(text.size() + text.size() / 16 + 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
+            withEnds.append(lineEnd);
+        else
+            withEnds.append(c);
+    }
+    if (layout.finalLineEnd && !text.isEmpty())
+        withEnds.append(lineEnd);
+
+    QByteArray out;
+    if (layout.encoding == TextEncoding::Windows1251) {
+        const SingleByteCodePage &page = SingleByteCodePage::windows1251();
+        out.reserve(withEnds.size());
+        for (qsizetype i = 0; i < withEnds.size(); ++i) {
+            const char16_t c = withEnds.at(i).unicode();
+            const int byte = c < 0x80 ? int(c) : page.encode(c);
+            if (byte >= 0) {
+                out.append(char(byte));
+                continue;
+            }
+            out.append('?');
+            // A surrogate pair is one character and becomes one '?'.
+            if (QChar::isHighSurrogate(c) && i + 1 < withEnds.size() &&
+                withEnds.at(i + 1).isLowSurrogate())
+                ++i;
+        }
+        return out;
+    }
+    QStringEncoder encoder(qtEncoding(layout.encoding),
+                           layout.byteOrderMark ? QStringConverter::Flag::WriteBom
+                                                : QStringConverter::Flag::Default);
+    out = encoder.encode(withEnds);
+    if (layout.byteOrderMark && withEnds.isEmpty()) {
+        // An empty file read with a mark keeps it.
+        out = layout.encoding == TextEncoding::Utf8      ? QByteArray("\xEF\xBB\xBF")
+              : layout.encoding == TextEncoding::Utf16LE ? QByteArray("\xFF\xFE")
+                                                         : QByteArray("\xFE\xFF");
+    }
+    return out;
+}
+
+QString unencodableCharacters(const QString &text, TextEncoding encoding)
+{
+    QString result;
+    if (encoding != TextEncoding::Windows1251)
+        return result;
+    const SingleByteCodePage &page = SingleByteCodePage::windows1251();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80 || c == QChar::LineSeparator || page.encode(c) >= 0)
+            continue;
+        QString character(text.at(i));
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            character.append(text.at(++i));
+        if (!result.contains(character))
+            result.append(character);
+    }
+    return result;
+}
+
+QString documentText(const QTextDocument &document)
+{
+    const QString raw = document.toRawText();
+    QString text;
+    text.reserve(raw.size());
+    for (const QChar c : raw) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+            text.append(QLatin1Char('\n'));
+            break;
+        case QChar::ObjectReplacementCharacter:
+        case 0xFDD0:  // frame boundaries
+        case 0xFDD1:
+            break;
+        default:
+            text.append(c);
+        }
+    }
+    return text;
+}
+
+void setDocumentText(QTextDocument &document, const QString &text)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.setPlainText(text);
+    document.setUndoRedoEnabled(undo);
+    document.setModified(false);
+}
+
+QString encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Windows1251: return QStringLiteral("windows-1251");
+    case TextEncoding::Utf8: return QStringLiteral("utf-8");
+    case TextEncoding::Utf16LE: return QStringLiteral("utf-16le");
+    case TextEncoding::Utf16BE: return QStringLiteral("utf-16be");
+    }
+    return QString();
+}
+
+bool encodingFromName(const QString &name, TextEncoding *encoding)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("windows-1251") || lower == QLatin1String("cp1251")) {
+        *encoding = TextEncoding::Windows1251;
+        return true;
+    }
+    if (lower == QLatin1String("utf-8") || lower == QLatin1String("utf8")) {
+        *encoding = TextEncoding::Utf8;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace velto::formats
