@@ -614,6 +614,9 @@ void Parser::hexByte(unsigned char byte)
         --ucSkip_;
         return;
     }
+    // Control characters are no text, unless they complete a double-byte pair.
+    if (byte < 0x20 && byte != '\t' && leadByte_ < 0)
+        return;
     const Dest dest = top().dest;
     if (dest == Dest::Normal || dest == Dest::MarkText)
         decodeByte(byte);
@@ -697,7 +700,9 @@ void Parser::endParagraph(bool always)
         flushText();
     }
     if (highSurrogate_) {
+        pending_.append(QChar(0xFFFD));
         highSurrogate_ = 0;
+        flushText();
     }
     leadByte_ = -1;
     const ParaState &para = top().para;
@@ -1276,9 +1281,8 @@ void Parser::run()
                     p += 2;
                     hexByte(uchar(hi << 4 | lo));
                 } else if (hi >= 0) {
-                    // One digit only: take it, leave the rest as text.
+                    // One digit only: a broken escape, dropped.
                     ++p;
-                    hexByte(uchar(hi));
                 }
             } else {
                 ++p;

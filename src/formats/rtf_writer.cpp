@@ -6,13 +6,14 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
-#include <QImageWriter>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace velto::formats {
@@ -397,15 +398,9 @@ void Writer::writePicture(const QTextImageFormat &format)
 {
     QByteArray data = format.property(PictureDataProperty).toByteArray();
     QString kind = format.stringProperty(PictureKindProperty);
-    QSize pixels;
-    if (!data.isEmpty() && (kind == QLatin1String("pngblip") || kind == QLatin1String("jpegblip"))) {
-        QImage probe;
-        probe.loadFromData(data);
-        pixels = probe.size();
-    }
-    const bool kept = !data.isEmpty() && !kind.isEmpty() && kind != QLatin1String("pngblip") &&
-                      kind != QLatin1String("jpegblip");
-    if (!kept && pixels.isEmpty()) {
+    QSize pixels(format.intProperty(PictureSourceWidthProperty),
+                 format.intProperty(PictureSourceHeightProperty));
+    if (data.isEmpty() || kind.isEmpty()) {
         // Pictures put in by the editor live only as images; they go out as PNG.
         const QVariant resource = document_.resource(QTextDocument::ImageResource,
                                                      QUrl(format.name()));
@@ -416,24 +411,33 @@ void Writer::writePicture(const QTextImageFormat &format)
             image = resource.value<QPixmap>().toImage();
         if (image.isNull())
             return;
+        data.clear();
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        data.clear();
         image.save(&buffer, "PNG");
         kind = QStringLiteral("pngblip");
         pixels = image.size();
+    } else if (kind == QLatin1String("pngblip") || kind == QLatin1String("jpegblip")) {
+        // The bytes go back unchanged, also those no reader could decode.
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer).size();
+        if (size.isValid())
+            pixels = size;
     }
     out_.append("{\\*\\shppict{\\pict");
-    if (kept) {
-        for (const QString &word : kind.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &word : kind.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        // Only control words: the kind came from a file and must not be able
+        // to close the picture's group.
+        const bool plainWord = std::all_of(word.begin(), word.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c.isDigit() ||
+                   c == QLatin1Char('-');
+        });
+        if (plainWord && word.front().isLetter())
             out_.append('\\').append(word.toLatin1());
-        controlNumber("\\picw", format.intProperty(PictureSourceWidthProperty));
-        controlNumber("\\pich", format.intProperty(PictureSourceHeightProperty));
-    } else {
-        out_.append('\\').append(kind.toLatin1());
-        controlNumber("\\picw", pixels.width());
-        controlNumber("\\pich", pixels.height());
     }
+    controlNumber("\\picw", pixels.width());
+    controlNumber("\\pich", pixels.height());
     const qreal width = format.width() > 0 ? format.width() : pixels.width();
     const qreal height = format.height() > 0 ? format.height() : pixels.height();
     controlNumber("\\picwgoal", pixelsToTwips(width));

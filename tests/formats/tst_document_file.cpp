@@ -1,0 +1,181 @@
+// Loading and saving files: the rich-to-plain fallback, refusals and
+// messages, and saves that never damage the file on disk.
+
+#include "common/error.h"
+#include "formats/document_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velto::formats;
+
+namespace {
+
+const QFont &baseFont()
+{
+    static const QFont font(QStringLiteral("Arial"), 10);
+    return font;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const velto::Error &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+class TestDocumentFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("rich");
+        QTest::addColumn<bool>("readAsRich");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rtf in rich mode") << QByteArray("{\\rtf1 a\\par b}") << true << true
+                                          << "a\nb";
+        QTest::newRow("text in rich mode falls back")
+            << QByteArray("\xcf\xf0\xe8\r\n") << true << false << QStringLiteral("При");
+        QTest::newRow("rtf in plain mode shows its bytes")
+            << QByteArray("{\\rtf1 a}") << false << false << "{\\rtf1 a}";
+    }
+
+    void modes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, rich);
+        QFETCH(bool, readAsRich);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("файл.rtf"));
+        writeFile(path, bytes);
+        QTextDocument doc;
+        const LoadedDocument loaded = loadDocument(
+            path, doc, rich ? DocumentMode::Rich : DocumentMode::Plain, baseFont(), Qt::black);
+        QCOMPARE(loaded.readAs == DocumentMode::Rich, readAsRich);
+        QCOMPARE(doc.toPlainText(), text);
+        QVERIFY(!doc.isModified());
+    }
+
+    void plainSaveKeepsLayout()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        const QByteArray original("\xEF\xBB\xBFone\ntwo\n");
+        writeFile(path, original);
+        QTextDocument doc;
+        const LoadedDocument loaded =
+            loadDocument(path, doc, DocumentMode::Plain, baseFont(), Qt::black);
+        saveDocument(path, doc, DocumentMode::Plain, loaded.layout, baseFont(), Qt::black);
+        QCOMPARE(contents(path), original);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing" << "не существует";
+        QTest::newRow("folder") << "folder" << "это папка";
+        QTest::newRow("fifo") << "fifo" << "не обычный файл";
+        QTest::newRow("device") << "device" << "не обычный файл";
+        QTest::newRow("too large") << "large" << "слишком велик";
+        QTest::newRow("unreadable") << "unreadable" << "нет прав доступа";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("документ"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("large")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(kMaxDocumentFileSize + 1));  // sparse: no real disk use
+        } else if (kind == QLatin1String("unreadable")) {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file");
+            writeFile(path, "x");
+            QFile::setPermissions(path, QFile::WriteOwner);
+        }
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("kept"));
+        const QString message = errorOf([&] {
+            loadDocument(path, doc, DocumentMode::Rich, baseFont(), Qt::black);
+        });
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
+    }
+
+    void failedSaveKeepsTheFile()
+    {
+        QTemporaryDir dir;
+        const QString missingFolder = dir.filePath(QStringLiteral("нет/a.rtf"));
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("new"));
+        QString message = errorOf([&] {
+            saveDocument(missingFolder, doc, DocumentMode::Rich, {}, baseFont(), Qt::black);
+        });
+        QVERIFY2(message.contains(QStringLiteral("не существует")), qPrintable(message));
+        QVERIFY(message.contains(missingFolder));
+
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        message = errorOf([&] {
+            saveDocument(fifo, doc, DocumentMode::Plain, {}, baseFont(), Qt::black);
+        });
+        QVERIFY2(message.contains(QStringLiteral("не обычный файл")), qPrintable(message));
+    }
+
+    void saveThroughLinkKeepsTheLink()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("real.txt"));
+        const QString link = dir.filePath(QStringLiteral("link.txt"));
+        writeFile(target, "old");
+        QVERIFY(QFile::link(target, link));
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("new"));
+        saveDocument(link, doc, DocumentMode::Plain, {}, baseFont(), Qt::black);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contents(target), QByteArray("new\r\n"));
+    }
+};
+
+QTEST_MAIN(TestDocumentFile)
+#include "tst_document_file.moc"

@@ -1,0 +1,324 @@
+// RTF as common word processors write it: hand-written fixtures in their
+// shapes, and malformed input that must neither crash nor hang.
+
+#include "formats/document_properties.h"
+#include "formats/rtf_reader.h"
+#include "formats/rtf_writer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+using namespace velto::formats;
+
+namespace {
+
+const QFont &baseFont()
+{
+    static const QFont font(QStringLiteral("Arial"), 10);
+    return font;
+}
+const QColor baseColor(Qt::black);
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELTO_FORMATS_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QTextCharFormat formatOf(const QTextDocument &doc, const QString &text)
+{
+    const QTextCursor found = doc.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument *>(&doc));
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+std::vector<QTextImageFormat> images(const QTextDocument &doc)
+{
+    std::vector<QTextImageFormat> result;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    result.push_back(it.fragment().charFormat().toImageFormat());
+    return result;
+}
+
+QString textOf(const QTextDocument &doc)
+{
+    return doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fixtureText_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("word, windows-1251") << "word_cyrillic.rtf"
+            << QStringLiteral("Заголовок\n“Текст” – курсив, ‘красный’—café.\u00A0конец\u00AD.•\n"
+                              "Последний");
+        QTest::newRow("unicode") << "unicode_text.rtf"
+            << QStringLiteral("Привет 😀 \uF0B7汉字€x\uFFFF?\n\uFFFD");
+        QTest::newRow("lists") << "word_lists.rtf"
+            << QStringLiteral("Первый\nВторой\nВложенный\nРимский\nx)\tБез номера\nОбычный\n"
+                              "Старый один\nСтарый два\nМежду\nМаркер");
+        QTest::newRow("pictures") << "pictures.rtf"
+            << QStringLiteral("A\uFFFCB\uFFFCC\uFFFCD\uFFFCE");
+        QTest::newRow("table, field, objects") << "table_field.rtf"
+            << QStringLiteral("До таблицы\nячейка 1\tячейка 2\t\na\nb\tc\nссылка 7\n"
+                              "результатзапаснойюни\nX\nY\nZ");
+        QTest::newRow("code pages") << "code_pages.rtf"
+            << QStringLiteral("éйあア你α•α한中é");
+    }
+
+    void fixtureText()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        const QByteArray data = fixture(file);
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), expected);
+        // The text-only reading used by conversions gives the same text.
+        QCOMPARE(readRtfText(data), QString(expected).remove(QChar::ObjectReplacementCharacter));
+        // Whatever was read is saved and read again without change.
+        const QByteArray saved = writeRtf(doc, baseFont(), baseColor);
+        QTextDocument again;
+        QVERIFY(readRtf(saved, again, baseFont(), baseColor));
+        QCOMPARE(textOf(again), expected);
+        QCOMPARE(writeRtf(again, baseFont(), baseColor), saved);
+    }
+
+    void wordFormatting()
+    {
+        QTextDocument doc;
+        QVERIFY(readRtf(fixture("word_cyrillic.rtf"), doc, baseFont(), baseColor));
+        const QTextBlock title = doc.begin();
+        QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        const QTextCharFormat titleFormat = formatOf(doc, QStringLiteral("Заголовок"));
+        QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
+        QCOMPARE(titleFormat.fontPointSize(), 16.0);
+        QCOMPARE(titleFormat.fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Times New Roman")});
+        const QTextBlock body = title.next();
+        // Justified text shows as left aligned; the first line indent stays.
+        QCOMPARE(body.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        QCOMPARE(pixelsToTwips(body.blockFormat().textIndent()), 709);
+        QCOMPARE(formatOf(doc, QStringLiteral("курсив")).fontItalic(), true);
+        QCOMPARE(formatOf(doc, QStringLiteral("красный")).foreground().color(), QColor(Qt::red));
+        QCOMPARE(formatOf(doc, QStringLiteral("café")).fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Times New Roman Western")});
+        QCOMPARE(fontCharset(formatOf(doc, QStringLiteral("café"))), 0);
+        QCOMPARE(formatOf(doc, QStringLiteral("Текст")).fontPointSize(), 12.0);
+    }
+
+    void lists()
+    {
+        QTextDocument doc;
+        QVERIFY(readRtf(fixture("word_lists.rtf"), doc, baseFont(), baseColor));
+        std::vector<QTextBlock> blocks;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            blocks.push_back(b);
+        QCOMPARE(blocks.size(), size_t(10));
+        auto style = [&](int i) {
+            return blocks[i].textList() ? int(blocks[i].textList()->format().style()) : 0;
+        };
+        QCOMPARE(style(0), int(QTextListFormat::ListDisc));
+        QCOMPARE(blocks[0].textList(), blocks[1].textList());
+        QCOMPARE(style(2), int(QTextListFormat::ListLowerAlpha));
+        QCOMPARE(style(3), int(QTextListFormat::ListUpperRoman));
+        QCOMPARE(style(4), 0);
+        QCOMPARE(style(5), 0);
+        QCOMPARE(style(6), int(QTextListFormat::ListDecimal));
+        QCOMPARE(blocks[6].textList(), blocks[7].textList());
+        QCOMPARE(blocks[7].textList()->itemNumber(blocks[7]), 1);
+        QCOMPARE(style(8), 0);
+        QCOMPARE(style(9), int(QTextListFormat::ListDisc));
+        QVERIFY(blocks[9].textList() != blocks[0].textList());
+        QCOMPARE(pixelsToTwips(blocks[0].blockFormat().leftMargin()), 720);
+        QCOMPARE(pixelsToTwips(blocks[0].blockFormat().textIndent()), -360);
+    }
+
+    void pictures()
+    {
+        QTextDocument doc;
+        QVERIFY(readRtf(fixture("pictures.rtf"), doc, baseFont(), baseColor));
+        const std::vector<QTextImageFormat> found = images(doc);
+        QCOMPARE(found.size(), size_t(4));
+        auto image = [&](int i) {
+            return doc.resource(QTextDocument::ImageResource, QUrl(found[i].name())).value<QImage>();
+        };
+        // The \shppict PNG at its goal size, scaled to half its width.
+        QCOMPARE(found[0].stringProperty(PictureKindProperty), QStringLiteral("pngblip"));
+        QCOMPARE(found[0].width(), 20.0);
+        QCOMPARE(found[0].height(), 20.0);
+        QCOMPARE(image(0).size(), QSize(4, 2));
+        QCOMPARE(image(0).pixelColor(0, 0), QColor(Qt::red));
+        // The device-independent bitmap is shown and kept as PNG.
+        QCOMPARE(found[1].stringProperty(PictureKindProperty), QStringLiteral("pngblip"));
+        QCOMPARE(image(1).size(), QSize(2, 2));
+        QCOMPARE(image(1).pixelColor(1, 1), QColor(Qt::blue));
+        QCOMPARE(found[1].width(), 2.0);
+        // A metafile keeps its bytes and its size (hundredths of a millimetre).
+        QCOMPARE(found[2].stringProperty(PictureKindProperty), QStringLiteral("emfblip"));
+        QCOMPARE(found[2].property(PictureDataProperty).toByteArray(),
+                 QByteArray::fromHex("01000000aabbccdd"));
+        QCOMPARE(found[2].width(), 96.0);
+        QCOMPARE(found[2].height(), 48.0);
+        // A broken PNG keeps its place, size and bytes.
+        QCOMPARE(found[3].property(PictureDataProperty).toByteArray(),
+                 QByteArray::fromHex("deadbeef"));
+        QCOMPARE(found[3].width(), 10.0);
+        QVERIFY(!image(3).isNull());
+
+        const QByteArray saved = writeRtf(doc, baseFont(), baseColor);
+        QVERIFY(saved.contains("\\emfblip\\picw2540\\pich1270"));
+        QVERIFY(saved.contains("01000000aabbccdd"));
+        QVERIFY(saved.contains("deadbeef"));
+        QVERIFY(!saved.contains("wmetafile"));
+    }
+
+    void notRtf_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("text") << QByteArray("hello {\\rtf1 world}");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("rtf elsewhere") << QByteArray("x{\\rtf1 a}");
+        QTest::newRow("upper case") << QByteArray("{\\RTF1 a}");
+    }
+
+    void notRtf()
+    {
+        QFETCH(QByteArray, data);
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QStringLiteral("unchanged"));
+        QVERIFY(!readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("unchanged"));
+    }
+
+    void truncated_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("open groups") << QByteArray("{\\rtf1 abc {\\b def") << "abc def";
+        QTest::newRow("inside a word") << QByteArray("{\\rtf1 abc\\par de\\b") << "abc\nde";
+        QTest::newRow("inside hex") << QByteArray("{\\rtf1 a\\'e") << "a";
+        QTest::newRow("inside a picture")
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20\\pichgoal20 89504e47") << "a\uFFFC";
+        QTest::newRow("inside the font table")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << "";
+        QTest::newRow("after the end") << QByteArray("{\\rtf1 a}b\\par c") << "a";
+    }
+
+    void truncated()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, expected);
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), expected);
+        if (expected.startsWith(QLatin1String("abc def")))
+            QCOMPARE(formatOf(doc, QStringLiteral("def")).fontWeight(), int(QFont::Bold));
+    }
+
+    // Input built to exhaust a reader: each must finish quickly and keep the
+    // text around it.
+    void hostile_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("deep nesting") << "{\\rtf1 a" + QByteArray(200000, '{') + "b" +
+                                             QByteArray(200000, '}') + "c}"
+                                      << "abc";
+        QTest::newRow("unbalanced closing") << QByteArray("{\\rtf1 a}}}}}}}") << "a";
+        QTest::newRow("huge numbers")
+            << QByteArray("{\\rtf1\\fs999999999999999999 a\\li-99999999999\\fi99999999999 b"
+                          "\\u99999999999999 c\\uc2147483647 d\\ls999999999 e\\cf-5 f}")
+            << "ab";
+        QTest::newRow("endless bin") << QByteArray("{\\rtf1 x\\bin2147483647 abc") << "x";
+        QTest::newRow("negative bin") << QByteArray("{\\rtf1 x\\bin-5 y}") << "x";
+        QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zz\\'4g\\'\\'41b}") << "a";
+        QTest::newRow("long word") << "{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}" << "ab";
+        QTest::newRow("long number") << "{\\rtf1 a\\fs" + QByteArray(100000, '9') + " b}"
+                                     << "ab";
+        QTest::newRow("picture bomb")
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647"
+                          "\\picscalex99999 89504e470d0a1a0a0000000d494844520000fffe0000fffe08"
+                          "02000000}b}")
+            << "a\uFFFCb";
+        QTest::newRow("broken dib")
+            << QByteArray("{\\rtf1 a{\\pict\\dibitmap0 28000000ffffff7fffffff7f0100200000}b}")
+            << "a\uFFFCb";
+        QTest::newRow("many fonts and colours")
+            << [] {
+                   QByteArray d("{\\rtf1{\\fonttbl");
+                   for (int i = 0; i < 70000; ++i)
+                       d += "{\\f" + QByteArray::number(i) + " F;}";
+                   d += "}{\\colortbl";
+                   d += QByteArray(70000, ';');
+                   return d + "}\\f69999\\cf69999 z}";
+               }()
+            << "z";
+        QTest::newRow("lists referencing nothing")
+            << QByteArray("{\\rtf1\\ls5\\ilvl99 a{\\*\\listtable{\\list{\\listlevel}}}\\ls1 b}")
+            << "ab";
+        QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << "ab";
+    }
+
+    void hostile()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, contains);
+        QTextDocument doc;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QVERIFY2(textOf(doc).contains(contains), qPrintable(textOf(doc).left(200)));
+        // A save of whatever was read is a valid stream that reads back.
+        QTextDocument again;
+        QVERIFY(readRtf(writeRtf(doc, baseFont(), baseColor), again, baseFont(), baseColor));
+        QCOMPARE(textOf(again), textOf(doc));
+        for (const QTextImageFormat &image : images(doc)) {
+            QVERIFY(image.width() <= 10000);
+            QVERIFY(image.height() <= 10000);
+        }
+    }
+
+    // Inputs the fuzzer found; each once crashed, hung or grew without bound.
+    void fuzzRegressions()
+    {
+        const QDir dir(QStringLiteral(VELTO_FORMATS_DATA "/fuzz"));
+        const QStringList files = dir.entryList(QDir::Files);
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            QTextDocument doc;
+            readRtf(data, doc, baseFont(), baseColor);
+            readRtfText(data);
+            QTextDocument again;
+            QVERIFY2(readRtf(writeRtf(doc, baseFont(), baseColor), again, baseFont(), baseColor),
+                     qPrintable(name));
+        }
+    }
+};
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtf_reader.moc"
