@@ -1,0 +1,234 @@
+// The headless converter as a user runs it: files written, lines printed,
+// exit status, Russian messages and refusals.
+
+#include "convert/converter.h"
+#include "formats/rtf_reader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run convert(const QStringList &args, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all, and a platform that would need one.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VELTO_CONVERT_PROGRAM), args);
+    if (!process.waitForFinished(60000))
+        return {};
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    // Qt's own start-up notes are not the converter's messages.
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        if (!line.startsWith(QLatin1String("QStandardPaths")) && !line.isEmpty())
+            run.err += line + QLatin1Char('\n');
+    return run;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+const QByteArray kRtf("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
+                      "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par \\u27721?\\par}");
+
+}  // namespace
+
+class TestConverter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void convertsNextToInput_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("txt, windows-1251") << QStringList{"--convert-to", "txt"} << "doc.txt"
+                                           << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n?\r\n");
+        QTest::newRow("txt, utf-8") << QStringList{"--convert-to=txt", "--encoding", "utf-8"}
+                                    << "doc.txt" << QByteArray("Привет\r\n汉\r\n");
+        QTest::newRow("bug") << QStringList{"--convert-to", "bug"} << "doc.bug" << QByteArray();
+    }
+
+    void convertsNextToInput()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, output);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("doc.rtf"), kRtf);
+        const Run run = convert(options + QStringList{"doc.rtf"}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.count(QLatin1Char('\n')), 1);
+        QVERIFY(run.out.contains(QStringLiteral("doc.rtf → ")));
+        QVERIFY(run.out.contains(output));
+        const QByteArray written = contents(dir.filePath(output));
+        if (!expected.isEmpty()) {
+            QCOMPARE(written, expected);
+        } else {
+            QVERIFY(velto::formats::looksLikeRtf(written));
+            QCOMPARE(velto::formats::readRtfText(written), QStringLiteral("Привет\n汉"));
+        }
+        QCOMPARE(contents(dir.filePath("doc.rtf")), kRtf);
+    }
+
+    void lossWarns()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("doc.rtf"), kRtf);
+        const Run run = convert({"--convert-to", "txt", "doc.rtf"}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("汉")), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("--encoding utf-8")));
+    }
+
+    void plainInputKeepsItsEncoding()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("note.log"), "\xEF\xBB\xBFЁж\n");
+        QCOMPARE(convert({"--convert-to", "txt", "note.log"}, dir.path()).exitCode, 0);
+        QCOMPARE(contents(dir.filePath("note.txt")), QByteArray("\xEF\xBB\xBFЁж\n"));
+        QCOMPARE(convert({"--convert-to", "rtf", "note.log"}, dir.path()).exitCode, 0);
+        QCOMPARE(velto::formats::readRtfText(contents(dir.filePath("note.rtf"))),
+                 QStringLiteral("Ёж"));
+    }
+
+    void outdir()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        writeFile(dir.filePath("a.b.rtf"), kRtf);
+        const Run run = convert({"--outdir", "out", "--convert-to", "rtf", "a.b.rtf"}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::exists(dir.filePath("out/a.b.rtf")));
+        QCOMPARE(convert({"--outdir", "nowhere", "--convert-to", "rtf", "a.b.rtf"}, dir.path())
+                     .exitCode,
+                 2);
+    }
+
+    void failuresAreNamed()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("good.rtf"), kRtf);
+        writeFile(dir.filePath("same.txt"), "keep me");
+        writeFile(dir.filePath("same.doc"), kRtf);
+        const Run run = convert({"--convert-to", "txt", "missing.rtf", "good.rtf", "same.txt",
+                                 "same.doc"},
+                                dir.path());
+        QCOMPARE(run.exitCode, 1);
+        // The good file is converted all the same.
+        QCOMPARE(contents(dir.filePath("good.txt")).left(6), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
+        QVERIFY(run.out.contains(QStringLiteral("good.rtf")));
+        // same.doc would land on same.txt, another input of the run.
+        QVERIFY(!run.out.contains(QStringLiteral("same.doc")));
+        QVERIFY(run.err.contains(QStringLiteral("«same.doc» не преобразован")));
+        QVERIFY2(run.err.contains(QStringLiteral("«missing.rtf» не преобразован")),
+                 qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("не существует")));
+        QVERIFY(run.err.contains(QStringLiteral("«same.txt» не преобразован")));
+        QVERIFY(run.err.contains(QStringLiteral("не перезаписывается")));
+        QVERIFY(run.err.contains(QStringLiteral("Не преобразовано файлов: 3 из 4")));
+        QCOMPARE(contents(dir.filePath("same.txt")), QByteArray("keep me"));
+    }
+
+    void twoInputsOneOutput()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("x.rtf"), kRtf);
+        writeFile(dir.filePath("x.doc"), "plain");
+        const Run run = convert({"--convert-to", "txt", "x.rtf", "x.doc"}, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains(QStringLiteral("«x.doc» не преобразован")));
+        QCOMPARE(contents(dir.filePath("x.txt")).left(2), QByteArray("\xcf\xf0"));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no files") << QStringList{"--convert-to", "txt"} << "не заданы файлы";
+        QTest::newRow("bad kind") << QStringList{"--convert-to", "doc", "a"} << "неизвестный формат";
+        QTest::newRow("bad encoding")
+            << QStringList{"--convert-to", "txt", "--encoding", "koi8-r", "a"}
+            << "неизвестная кодировка";
+        QTest::newRow("unknown option") << QStringList{"--convert-to", "txt", "--fast", "a"}
+                                        << "неизвестный параметр «--fast»";
+        QTest::newRow("missing value") << QStringList{"a", "--convert-to"} << "нужно значение";
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const Run run = convert(args, dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("--help")));
+    }
+
+    void help()
+    {
+        QTemporaryDir dir;
+        const Run run = convert({"--help"}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QStringLiteral("[ФАЙЛ]")));
+        QVERIFY(run.out.contains(QStringLiteral("--convert-to rtf|bug|txt")));
+    }
+
+    void commandLineRecognised_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("converter");
+        QTest::newRow("open a file") << QStringList{"velto", "a.rtf"} << false;
+        QTest::newRow("convert") << QStringList{"velto", "--convert-to", "txt", "a.rtf"} << true;
+        QTest::newRow("convert, one word") << QStringList{"velto", "--convert-to=rtf", "a"} << true;
+        QTest::newRow("a file so named") << QStringList{"velto", "--", "--convert-to"} << false;
+        QTest::newRow("nothing") << QStringList{"velto"} << false;
+    }
+
+    void commandLineRecognised()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, converter);
+        std::vector<QByteArray> bytes;
+        std::vector<char *> argv;
+        for (const QString &arg : args)
+            bytes.push_back(arg.toLocal8Bit());
+        for (QByteArray &b : bytes)
+            argv.push_back(b.data());
+        QCOMPARE(velto::convert::isConverterCommandLine(int(argv.size()), argv.data()), converter);
+    }
+};
+
+QTEST_MAIN(TestConverter)
+#include "tst_converter.moc"
