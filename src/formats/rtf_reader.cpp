@@ -274,6 +274,17 @@ QTextListFormat::Style styleForLevelNumberFormat(int nfc, bool *mapped)
     }
 }
 
+void replaceLoneSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar(0xFFFD);
+    }
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -463,8 +474,10 @@ void Parser::startContent()
     paragraphStarted_ = true;
     if (markPending_) {
         markPending_ = false;
-        if (!paragraphMapped() && !markText_.isEmpty())
+        if (!paragraphMapped() && !markText_.isEmpty()) {
+            replaceLoneSurrogates(markText_);
             sink_.text(markText_, markState_);
+        }
         markText_.clear();
     }
 }

@@ -147,6 +147,7 @@ private:
     void writeListMarks(const QTextBlock &block);
     void writeLook(const RunLook &look);
     void writeText(QStringView text, int charset);
+    void appendUnicode(char16_t ch);
     void writePicture(const QTextImageFormat &format);
     void controlNumber(const char *word, int value);
 
@@ -363,8 +364,20 @@ void Writer::writeText(QStringView text, int charset)
         codePage == 0 ? &SingleByteCodePage::windows1251() : SingleByteCodePage::get(codePage);
     const bool symbol = charset == 2;
     static const char hex[] = "0123456789abcdef";
-    for (const QChar qc : text) {
-        const char16_t ch = qc.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t ch = text[i].unicode();
+        // Half a surrogate pair is no character; readers would each make
+        // something else of it.
+        if (QChar::isHighSurrogate(ch)) {
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                appendUnicode(ch);
+                appendUnicode(text[++i].unicode());
+                continue;
+            }
+            ch = 0xFFFD;
+        } else if (QChar::isLowSurrogate(ch)) {
+            ch = 0xFFFD;
+        }
         if (!symbol && ch >= 0x20 && ch < 0x80) {
             if (ch == '\\' || ch == '{' || ch == '}')
                 out_.append('\\');
@@ -388,10 +401,15 @@ void Writer::writeText(QStringView text, int charset)
                 continue;
             }
         }
-        out_.append("\\u");
-        out_.append(QByteArray::number(static_cast<int>(static_cast<std::int16_t>(ch))));
-        out_.append('?');
+        appendUnicode(ch);
     }
+}
+
+void Writer::appendUnicode(char16_t ch)
+{
+    out_.append("\\u");
+    out_.append(QByteArray::number(static_cast<int>(static_cast<std::int16_t>(ch))));
+    out_.append('?');
 }
 
 void Writer::writePicture(const QTextImageFormat &format)

@@ -316,6 +316,7 @@ private slots:
             QTextDocument again;
             QVERIFY2(readRtf(writeRtf(doc, baseFont(), baseColor), again, baseFont(), baseColor),
                      qPrintable(name));
+            QVERIFY2(textOf(again) == textOf(doc), qPrintable(name));
         }
     }
 };
