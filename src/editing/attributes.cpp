@@ -1,0 +1,423 @@
+#include "editing/attributes.h"
+
+#include "editing/sheet_editor.h"
+#include "formats/document_properties.h"
+
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+namespace velto::editing {
+
+using formats::UnderlineKind;
+
+namespace {
+
+// The one colour every underline kind is drawn in.
+const QColor kUnderlineColor(0xFF, 0x00, 0xFF);
+
+// A modifier that switches the underline off even where a run carries a kind
+// of its own: merging cannot remove a property, so the kind is set to none.
+void setNoUnderline(QTextCharFormat &format)
+{
+    formats::setUnderlineKind(format, UnderlineKind::None);
+    format.setProperty(formats::UnderlineKindProperty, int(UnderlineKind::None));
+}
+
+void setStyleFlags(QTextCharFormat &format, FontStyles styles)
+{
+    format.setFontWeight(styles.testFlag(FontStyle::Bold) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(styles.testFlag(FontStyle::Italic));
+    format.setFontStrikeOut(styles.testFlag(FontStyle::StrikeOut));
+    if (styles.testFlag(FontStyle::Underline))
+        formats::setUnderlineKind(format, UnderlineKind::Single);
+    else
+        setNoUnderline(format);
+}
+
+void setStyleFlags(QFont &font, FontStyles styles)
+{
+    font.setBold(styles.testFlag(FontStyle::Bold));
+    font.setItalic(styles.testFlag(FontStyle::Italic));
+    font.setUnderline(styles.testFlag(FontStyle::Underline));
+    font.setStrikeOut(styles.testFlag(FontStyle::StrikeOut));
+}
+
+FontStyles stylesOf(const QFont &font)
+{
+    FontStyles styles;
+    styles.setFlag(FontStyle::Bold, font.weight() >= QFont::DemiBold);
+    styles.setFlag(FontStyle::Italic, font.italic());
+    styles.setFlag(FontStyle::Underline, font.underline());
+    styles.setFlag(FontStyle::StrikeOut, font.strikeOut());
+    return styles;
+}
+
+// Sizes are kept in twips (points × 20), as the files count them.
+int wholePoints(qreal points)
+{
+    return qRound(points * 20) / 20;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Character attributes
+
+FontStyles TextAttributes::Style() const
+{
+    if (!selection_)
+        return stylesOf(editor_->document()->defaultFont());
+    const QTextCharFormat format = editor_->selectionFormat();
+    FontStyles styles = stylesOf(format.font().resolve(editor_->document()->defaultFont()));
+    styles.setFlag(FontStyle::Underline, formats::underlineKind(format) != UnderlineKind::None);
+    return styles;
+}
+
+void TextAttributes::setStyle(FontStyles styles)
+{
+    if (!selection_) {
+        QFont font = editor_->document()->defaultFont();
+        setStyleFlags(font, styles);
+        if (font == editor_->document()->defaultFont())
+            return;
+        editor_->setDefaultFormat(font, editor_->defaultTextColor());
+        editor_->markFormatCommand();
+        return;
+    }
+    QTextCharFormat modifier;
+    setStyleFlags(modifier, styles);
+    editor_->mergeSelectionFormat(modifier);
+}
+
+QColor TextAttributes::Color() const
+{
+    if (selection_) {
+        const QBrush brush = editor_->selectionFormat().foreground();
+        if (brush.style() != Qt::NoBrush)
+            return brush.color();
+    }
+    return editor_->defaultTextColor();
+}
+
+void TextAttributes::setColor(const QColor &color)
+{
+    if (!selection_) {
+        if (color == editor_->defaultTextColor())
+            return;
+        editor_->setDefaultFormat(editor_->document()->defaultFont(), color);
+        editor_->markFormatCommand();
+        return;
+    }
+    QTextCharFormat modifier;
+    modifier.setForeground(color);
+    editor_->mergeSelectionFormat(modifier);
+}
+
+QString TextAttributes::Name() const
+{
+    const QFont base = editor_->document()->defaultFont();
+    if (!selection_)
+        return base.family();
+    const QStringList families = editor_->selectionFormat().fontFamilies().toStringList();
+    return families.isEmpty() ? base.family() : families.first();
+}
+
+int TextAttributes::Size() const
+{
+    const QFont base = editor_->document()->defaultFont();
+    if (selection_) {
+        const QTextCharFormat format = editor_->selectionFormat();
+        if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+            return wholePoints(format.fontPointSize());
+    }
+    return wholePoints(base.pointSizeF());
+}
+
+int TextAttributes::Charset() const
+{
+    if (selection_) {
+        const int charset = formats::fontCharset(editor_->selectionFormat());
+        if (charset >= 0)
+            return charset;
+    }
+    return editor_->defaultCharset();
+}
+
+void TextAttributes::setCharset(int charset)
+{
+    if (charset < 0)
+        return;
+    if (!selection_) {
+        if (charset == editor_->defaultCharset())
+            return;
+        editor_->setDefaultCharset(charset);
+        editor_->markFormatCommand();
+        return;
+    }
+    QTextCharFormat modifier;
+    formats::setFontCharset(modifier, charset);
+    editor_->mergeSelectionFormat(modifier);
+}
+
+void TextAttributes::assignFont(const QFont &font, const QColor &color, int charset)
+{
+    FontStyles styles;
+    styles.setFlag(FontStyle::Bold, font.weight() >= QFont::DemiBold);
+    styles.setFlag(FontStyle::Italic, font.italic());
+    styles.setFlag(FontStyle::Underline, font.underline());
+    styles.setFlag(FontStyle::StrikeOut, font.strikeOut());
+
+    if (!selection_) {
+        QFont base = editor_->document()->defaultFont();
+        base.setFamilies({font.family()});
+        setStyleFlags(base, styles);
+        if (font.pointSizeF() > 0)
+            base.setPointSizeF(font.pointSizeF());
+        base.setFixedPitch(font.fixedPitch());
+        const bool changed = base != editor_->document()->defaultFont() ||
+                             color != editor_->defaultTextColor() ||
+                             (charset >= 0 && charset != editor_->defaultCharset());
+        if (!changed)
+            return;
+        editor_->setDefaultFormat(base, color);
+        if (charset >= 0)
+            editor_->setDefaultCharset(charset);
+        editor_->markFormatCommand();
+        return;
+    }
+
+    // The settings arrive together as one change (one undo step).
+    QTextCharFormat modifier;
+    modifier.setForeground(color);
+    modifier.setFontFamilies(QStringList{font.family()});
+    if (charset >= 0)
+        formats::setFontCharset(modifier, charset);
+    setStyleFlags(modifier, styles);
+    if (font.pointSizeF() > 0)
+        modifier.setFontPointSize(font.pointSizeF());
+    formats::setFontPitch(modifier, font.fixedPitch() ? formats::FontPitch::Fixed
+                                                      : formats::FontPitch::Default);
+    editor_->mergeSelectionFormat(modifier);
+}
+
+void TextAttributes::setUnderlineType(int kind)
+{
+    if (!selection_ || kind < 0 || kind > int(UnderlineKind::Thick))
+        return;
+    QTextCharFormat modifier;
+    if (kind == int(UnderlineKind::None)) {
+        setNoUnderline(modifier);
+    } else {
+        formats::setUnderlineKind(modifier, UnderlineKind(kind));
+        modifier.setUnderlineColor(kUnderlineColor);
+    }
+    editor_->mergeSelectionFormat(modifier);
+}
+
+void TextAttributes::setHighlightColor(const QColor &color)
+{
+    if (!selection_)
+        return;
+    QTextCharFormat modifier;
+    modifier.setBackground(color);
+    editor_->mergeSelectionFormat(modifier);
+}
+
+// ---------------------------------------------------------------------------
+// Paragraph attributes
+
+namespace {
+
+// Paragraph indents in twips as the editor counts them.
+struct Indents {
+    int first = 0;  // first line from the left margin
+    int left = 0;  // following lines from the first line
+    int right = 0;
+};
+
+// The one place where the editor's indents meet Qt's block format: Qt's left
+// margin holds every line, its text indent moves the first line.
+Indents indentsOf(const QTextBlockFormat &format)
+{
+    const int margin = formats::pixelsToTwips(format.leftMargin());
+    const int textIndent = formats::pixelsToTwips(format.textIndent());
+    return {margin + textIndent, -textIndent, formats::pixelsToTwips(format.rightMargin())};
+}
+
+void setIndents(QTextBlockFormat &format, const Indents &indents)
+{
+    format.setLeftMargin(formats::twipsToPixels(indents.first + indents.left));
+    format.setTextIndent(formats::twipsToPixels(-indents.left));
+    format.setRightMargin(formats::twipsToPixels(indents.right));
+}
+
+int twipsToWholePoints(int twips)
+{
+    return twips / 20;  // truncated toward zero
+}
+
+int pointsToTwips(int points)
+{
+    return int(std::clamp<qint64>(qint64(points) * 20, INT_MIN / 2, INT_MAX / 2));
+}
+
+QTextListFormat::Style listStyleFor(Numbering numbering)
+{
+    switch (numbering) {
+    case Numbering::Bullet: return QTextListFormat::ListDisc;
+    case Numbering::Decimal: return QTextListFormat::ListDecimal;
+    case Numbering::LowerAlpha: return QTextListFormat::ListLowerAlpha;
+    case Numbering::UpperAlpha: return QTextListFormat::ListUpperAlpha;
+    case Numbering::UpperRoman: return QTextListFormat::ListUpperRoman;
+    case Numbering::LowerRoman: return QTextListFormat::ListLowerRoman;
+    case Numbering::None: break;
+    }
+    return QTextListFormat::ListStyleUndefined;
+}
+
+Numbering numberingFor(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare: return Numbering::Bullet;
+    case QTextListFormat::ListLowerAlpha: return Numbering::LowerAlpha;
+    case QTextListFormat::ListUpperAlpha: return Numbering::UpperAlpha;
+    case QTextListFormat::ListUpperRoman: return Numbering::UpperRoman;
+    case QTextListFormat::ListLowerRoman: return Numbering::LowerRoman;
+    default: return Numbering::Decimal;
+    }
+}
+
+}  // namespace
+
+Alignment ParagraphAttributes::alignment() const
+{
+    const QTextBlock block = editor_->selectedBlocks().first();
+    const Qt::Alignment align = block.blockFormat().alignment();
+    if (align & Qt::AlignHCenter)
+        return Alignment::Center;
+    bool right = (align & (Qt::AlignRight | Qt::AlignTrailing)) != 0;
+    // Absolute alignment names the physical side; the editor's Left and
+    // Right are logical.
+    if ((align & Qt::AlignAbsolute) && block.textDirection() == Qt::RightToLeft)
+        right = !right;
+    return right ? Alignment::Right : Alignment::Left;
+}
+
+void ParagraphAttributes::setAlignment(Alignment alignment)
+{
+    // Qt's left and right without AlignAbsolute are leading and trailing:
+    // right-to-left reading order exchanges them, as the editor's commands
+    // expect.
+    const Qt::Alignment align = alignment == Alignment::Center ? Qt::AlignHCenter
+                                : alignment == Alignment::Right ? Qt::AlignRight
+                                                                : Qt::AlignLeft;
+    editor_->changeSelectedBlocks([align](QTextBlock, QTextBlockFormat &format) {
+        format.setAlignment((format.alignment() & ~Qt::AlignHorizontal_Mask) | align);
+    });
+}
+
+Numbering ParagraphAttributes::numbering() const
+{
+    const QTextList *list = editor_->selectedBlocks().first().textList();
+    return list ? numberingFor(list->format().style()) : Numbering::None;
+}
+
+void ParagraphAttributes::setNumbering(Numbering numbering)
+{
+    QTextDocument *document = editor_->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (numbering == Numbering::None) {
+        editor_->changeSelectedBlocks([](QTextBlock, QTextBlockFormat &format) {
+            Indents indents = indentsOf(format);
+            indents.left = 0;
+            setIndents(format, indents);
+            format.setObjectIndex(-1);  // leaves its list
+            format.setIndent(0);
+        });
+        cursor.endEditBlock();
+        return;
+    }
+    if (numbering == Numbering::Bullet) {
+        editor_->changeSelectedBlocks([](QTextBlock, QTextBlockFormat &format) {
+            Indents indents = indentsOf(format);
+            if (indents.left < 10 * 20) {
+                indents.left = 10 * 20;
+                setIndents(format, indents);
+            }
+        });
+    }
+
+    const QTextListFormat::Style style = listStyleFor(numbering);
+    const QList<QTextBlock> blocks = editor_->selectedBlocks();
+    // Numbering runs on from a list of the same kind just before, as it does
+    // when the paragraphs are numbered one after another.
+    QTextList *list = nullptr;
+    const QTextBlock before = blocks.first().previous();
+    if (before.isValid() && before.textList() && before.textList()->format().style() == style)
+        list = before.textList();
+    if (!list) {
+        QTextListFormat format;
+        format.setStyle(style);
+        format.setIndent(1);
+        if (numbering != Numbering::Bullet) {
+            format.setNumberPrefix(QString());
+            format.setNumberSuffix(QStringLiteral("."));
+        }
+        QTextCursor at(blocks.first());
+        list = at.createList(format);
+    }
+    editor_->changeSelectedBlocks([list](QTextBlock, QTextBlockFormat &format) {
+        format.setObjectIndex(list->objectIndex());
+    });
+    cursor.endEditBlock();
+}
+
+int ParagraphAttributes::FirstIndent() const
+{
+    return twipsToWholePoints(indentsOf(editor_->selectedBlocks().first().blockFormat()).first);
+}
+
+int ParagraphAttributes::LeftIndent() const
+{
+    return twipsToWholePoints(indentsOf(editor_->selectedBlocks().first().blockFormat()).left);
+}
+
+int ParagraphAttributes::RightIndent() const
+{
+    return twipsToWholePoints(indentsOf(editor_->selectedBlocks().first().blockFormat()).right);
+}
+
+void ParagraphAttributes::setFirstIndent(int points)
+{
+    editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
+        Indents indents = indentsOf(format);
+        indents.first = pointsToTwips(points);
+        setIndents(format, indents);
+    });
+}
+
+void ParagraphAttributes::setLeftIndent(int points)
+{
+    editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
+        Indents indents = indentsOf(format);
+        indents.left = pointsToTwips(points);
+        setIndents(format, indents);
+    });
+}
+
+void ParagraphAttributes::setRightIndent(int points)
+{
+    editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
+        Indents indents = indentsOf(format);
+        indents.right = pointsToTwips(points);
+        setIndents(format, indents);
+    });
+}
+
+}  // namespace velto::editing

@@ -1,0 +1,839 @@
+#include "editing/sheet_editor.h"
+
+#include "common/error.h"
+#include "editing/link_highlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace velto::editing {
+
+namespace {
+
+constexpr QChar kSoftBreak(0x2028);
+constexpr QChar kObject(0xFFFC);
+
+// Length in editor characters of a document's whole text.
+qint64 editorLengthOf(const QTextDocument &document)
+{
+    return qint64(document.characterCount()) - 1 + document.blockCount() - 1;
+}
+
+// Length in editor characters of text spelled with "\n" or "\r\n" breaks.
+qint64 editorLengthOf(const QString &text)
+{
+    qint64 length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            length += 2;
+            ++i;
+        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            length += 2;
+        } else {
+            ++length;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+struct SheetEditor::LineRef {
+    QTextBlock block;
+    QTextLine line;  // invalid when the index is out of range
+};
+
+SheetEditor::SheetEditor(QWidget *parent) : QTextEdit(parent), menuKeys_()
+{
+    setMenuShortcuts(defaultMenuShortcuts());
+    setAcceptRichText(true);
+    setTabChangesFocus(false);  // Tab inserts a tab character
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setBaseFont(QFont(QStringLiteral("Arial"), 10), Qt::black);
+    document()->setUndoRedoEnabled(true);
+
+    // contentsChange (unlike contentsChanged) is not sent when the link overlay
+    // redraws, so it tells real edits of text and formats apart.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int, int, int) { emitEdited(); });
+}
+
+SheetEditor::~SheetEditor() = default;
+
+// ---------------------------------------------------------------------------
+// Positions and text
+
+int SheetEditor::toEditorPosition(int qtPosition) const
+{
+    const QTextDocument *doc = document();
+    const int q = std::clamp(qtPosition, 0, doc->characterCount() - 1);
+    // Each paragraph before the one holding q ends in one Qt character that
+    // reads as two.
+    return q + doc->findBlock(q).blockNumber();
+}
+
+int SheetEditor::toQtPosition(int editorPosition) const
+{
+    const QTextDocument *doc = document();
+    const int e = int(std::clamp<qint64>(editorPosition, 0, editorLengthOf(*doc)));
+    // The last paragraph whose editor start is at or before e.
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= e)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int breakPosition = block.position() + block.length() - 1;
+    return std::min(e - low, breakPosition);
+}
+
+QString SheetEditor::editorText(int qtFrom, int qtTo) const
+{
+    QString out;
+    if (qtTo <= qtFrom)
+        return out;
+    out.reserve(qtTo - qtFrom + 16);
+    for (QTextBlock block = document()->findBlock(qtFrom); block.isValid() && block.position() < qtTo;
+         block = block.next()) {
+        const int start = block.position();
+        const QString text = block.text();
+        const int from = std::max(qtFrom, start) - start;
+        const int to = std::min<qsizetype>(qtTo - start, text.size());
+        for (int i = from; i < to; ++i) {
+            const QChar c = text.at(i);
+            out.append(c == kSoftBreak ? QChar(u'\v') : c);
+        }
+        const int breakPosition = start + block.length() - 1;
+        if (block.next().isValid() && breakPosition >= qtFrom && breakPosition < qtTo)
+            out.append(u"\r\n");
+    }
+    return out;
+}
+
+QString SheetEditor::Text() const
+{
+    return editorText(0, document()->characterCount() - 1);
+}
+
+int SheetEditor::textLength() const
+{
+    return int(editorLengthOf(*document()));
+}
+
+bool SheetEditor::isEmpty() const
+{
+    return document()->characterCount() <= 1;
+}
+
+QString SheetEditor::toDocumentText(const QString &text)
+{
+    // QTextCursor::insertText already ends a paragraph at "\r\n", "\r" and
+    // "\n"; a vertical tab is the soft break Text() spells it as.
+    QString result = text;
+    result.replace(u'\v', kSoftBreak);
+    return result;
+}
+
+QString SheetEditor::fitText(const QString &text, qint64 room)
+{
+    if (room <= 0)
+        return {};
+    if (editorLengthOf(text) <= room)
+        return text;
+    qint64 used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        qsizetype step = 1;
+        qint64 cost = 1;
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            step = 2;
+            cost = 2;
+        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            cost = 2;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            step = 2;
+            cost = 2;  // never split a pair
+        }
+        if (used + cost > room)
+            break;
+        used += cost;
+        i += step;
+    }
+    return text.left(i);
+}
+
+qint64 SheetEditor::roomForInsertion() const
+{
+    const QTextCursor cursor = textCursor();
+    const qint64 selected =
+        toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
+    return qint64(maxLength_) - (editorLengthOf(*document()) - selected);
+}
+
+void SheetEditor::emitEdited()
+{
+    if (silent_ == 0)
+        emit edited();
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+int SheetEditor::SelStart() const
+{
+    return toEditorPosition(textCursor().selectionStart());
+}
+
+void SheetEditor::setSelStart(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(toQtPosition(position));
+    setTextCursor(cursor);
+}
+
+int SheetEditor::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
+}
+
+void SheetEditor::setSelLength(int length)
+{
+    const int start = SelStart();
+    const qint64 end = std::max<qint64>(0, qint64(start) + length);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(toQtPosition(start));
+    cursor.setPosition(toQtPosition(int(std::min<qint64>(end, INT_MAX))), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QString SheetEditor::SelText() const
+{
+    const QTextCursor cursor = textCursor();
+    return editorText(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+void SheetEditor::setSelText(const QString &text)
+{
+    const QString fitting = fitText(text, roomForInsertion());
+    QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    // A change Qt does not record would leave the recorded steps pointing at
+    // the wrong characters, so the history goes with it.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor = textCursor();
+    cursor.insertText(toDocumentText(fitting));
+    doc->setUndoRedoEnabled(undo);
+    setTextCursor(cursor);
+}
+
+void SheetEditor::SelectAll()
+{
+    selectAll();
+}
+
+void SheetEditor::Clear()
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.setCharFormat(QTextCharFormat());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void SheetEditor::insertAsEdit(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(toDocumentText(text));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void SheetEditor::typeText(const QString &text)
+{
+    if (isReadOnly())
+        return;
+    const QString fitting = fitText(text, roomForInsertion());
+    if (!fitting.isEmpty())
+        insertAsEdit(fitting);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void SheetEditor::ensureLaidOut() const
+{
+    // The document layout works lazily; asking for the size finishes it.
+    document()->documentLayout()->documentSize();
+}
+
+SheetEditor::LineRef SheetEditor::lineAt(int index) const
+{
+    ensureLaidOut();
+    if (index < 0)
+        return {};
+    int remaining = index;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const int lines = layout ? layout->lineCount() : 0;
+        if (remaining < lines)
+            return {block, layout->lineAt(remaining)};
+        remaining -= lines;
+    }
+    return {};
+}
+
+int SheetEditor::layoutLineCount() const
+{
+    ensureLaidOut();
+    int count = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (const QTextLayout *layout = block.layout())
+            count += layout->lineCount();
+    }
+    return count;
+}
+
+int SheetEditor::lineCount() const
+{
+    const int count = layoutLineCount();
+    if (count == 0)
+        return 0;
+    const LineRef last = lineAt(count - 1);
+    return last.line.isValid() && last.line.textLength() == 0 ? count - 1 : count;
+}
+
+QString SheetEditor::line(int index) const
+{
+    const LineRef ref = lineAt(index);
+    if (!ref.line.isValid())
+        return {};
+    QString text = ref.block.text().mid(ref.line.textStart(), ref.line.textLength());
+    // A soft break ends its line as a paragraph break does; neither is part
+    // of the line's text.
+    if (text.endsWith(kSoftBreak))
+        text.chop(1);
+    return text;
+}
+
+int SheetEditor::lineIndex(int n) const
+{
+    if (n < 0) {
+        const QTextCursor cursor = textCursor();
+        const QTextBlock block = cursor.block();
+        ensureLaidOut();
+        int before = 0;
+        for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
+            before += b.layout() ? b.layout()->lineCount() : 0;
+        const QTextLine inBlock =
+            block.layout()->lineForTextPosition(cursor.position() - block.position());
+        n = before + (inBlock.isValid() ? inBlock.lineNumber() : 0);
+    }
+    const LineRef ref = lineAt(n);
+    if (!ref.line.isValid())
+        return -1;
+    return toEditorPosition(ref.block.position() + ref.line.textStart());
+}
+
+QString SheetEditor::linesText() const
+{
+    QString out;
+    const int count = lineCount();
+    for (int i = 0; i < count; ++i) {
+        out += line(i);
+        out += u"\r\n";
+    }
+    return out;
+}
+
+void SheetEditor::setLinesText(const QString &text)
+{
+    // The lines as a list of strings would split them: "a\r\n" is one line.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+
+    QString body;
+    for (QString &line : lines) {
+        // A picture's place holder without its picture would be an invisible
+        // character: pictures do not survive.
+        line.remove(kObject);
+        body += line;
+        body += u'\n';
+    }
+    if (editorLengthOf(body) > maxLength_)
+        throw Error(QStringLiteral("RichEdit line insertion error"));
+
+    QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    ++silent_;
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.insertText(toDocumentText(body), QTextCharFormat());
+    doc->setUndoRedoEnabled(undo);
+    setTextCursor(cursor);
+    --silent_;
+}
+
+// ---------------------------------------------------------------------------
+// Redrawing and scrolling
+
+void SheetEditor::beginUpdate()
+{
+    if (updateDepth_++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void SheetEditor::endUpdate()
+{
+    if (updateDepth_ == 0 || --updateDepth_ > 0)
+        return;
+    setUpdatesEnabled(true);
+    viewport()->repaint();
+}
+
+void SheetEditor::scrollToTop()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void SheetEditor::scrollToBottom()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+// ---------------------------------------------------------------------------
+// Edit commands
+
+void SheetEditor::Undo()
+{
+    if (!isReadOnly())
+        undo();
+}
+
+void SheetEditor::Redo()
+{
+    if (!isReadOnly())
+        redo();
+}
+
+void SheetEditor::CutToClipboard()
+{
+    if (!isReadOnly())
+        cut();
+}
+
+void SheetEditor::CopyToClipboard()
+{
+    copy();
+}
+
+void SheetEditor::PasteFromClipboard()
+{
+    if (!isReadOnly())
+        paste();
+}
+
+void SheetEditor::ClearSelection()
+{
+    QTextCursor cursor = textCursor();
+    if (isReadOnly() || !cursor.hasSelection())
+        return;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
+void SheetEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || isReadOnly())
+        return;
+    const qint64 room = roomForInsertion();
+    // Measure what Qt would insert; rich text is measured as the document it
+    // becomes.
+    qint64 incoming = 0;
+    if (source->hasHtml() && acceptRichText()) {
+        QTextDocument measured;
+        QTextCursor(&measured).insertFragment(QTextDocumentFragment::fromHtml(source->html()));
+        incoming = editorLengthOf(measured);
+    } else if (source->hasText()) {
+        incoming = editorLengthOf(source->text());
+    } else {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    if (incoming <= room) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = source->hasText() ? source->text()
+                                     : QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+    const QString fitting = fitText(text, room);
+    if (fitting.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    insertAsEdit(fitting);
+}
+
+// ---------------------------------------------------------------------------
+// Modes
+
+bool SheetEditor::WordWrap() const
+{
+    return lineWrapMode() != QTextEdit::NoWrap;
+}
+
+void SheetEditor::setWordWrap(bool on)
+{
+    setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+int SheetEditor::BiDiMode() const
+{
+    return bidiMode_;
+}
+
+void SheetEditor::setBiDiMode(int mode)
+{
+    bidiMode_ = mode == 1 ? 1 : 0;
+    const Qt::LayoutDirection direction = bidiMode_ ? Qt::RightToLeft : Qt::LeftToRight;
+    setLayoutDirection(direction);
+    // Paragraph alignment is stored as leading/trailing, so the document's
+    // reading order also mirrors left and right alignment.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(direction);
+    document()->setDefaultTextOption(option);
+}
+
+int SheetEditor::MaxLength() const
+{
+    return maxLength_;
+}
+
+void SheetEditor::setMaxLength(int length)
+{
+    maxLength_ = std::max(0, length);
+}
+
+void SheetEditor::setBaseFont(const QFont &font, const QColor &color)
+{
+    setDefaultFormat(font, color);
+}
+
+void SheetEditor::setBackgroundColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+QColor SheetEditor::backgroundColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void SheetEditor::setDefaultFormat(const QFont &font, const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, color);
+    setPalette(p);
+    // QTextEdit hands its widget font to the document as the default font;
+    // keep both the same so neither overrides the other later.
+    setFont(font);
+    document()->setDefaultFont(font);
+}
+
+QColor SheetEditor::defaultTextColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+//
+// The main window's menu shortcuts must run their commands while the user
+// types. QTextEdit claims Ctrl+A, Ctrl+Z, Ctrl+Y, Ctrl+X/C/V, Del and Ctrl+Del
+// (and Ctrl+U on X11 key bindings) for itself by accepting the shortcut
+// override event, which would stop the application's shortcuts. So the
+// editor leaves exactly those keys unclaimed and does not handle them as key
+// presses either: the menu command is the only thing they do.
+
+QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Z),
+            QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_X),
+            QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
+            QKeySequence(Qt::Key_Delete),       QKeySequence(Qt::CTRL | Qt::Key_Delete),
+            QKeySequence(Qt::CTRL | Qt::Key_U)};
+}
+
+void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
+{
+    menuKeys_.clear();
+    for (const QKeySequence &key : keys) {
+        if (!key.isEmpty())
+            menuKeys_.append(key[0]);
+    }
+}
+
+bool SheetEditor::isMenuShortcut(const QKeyEvent *event) const
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return menuKeys_.contains(QKeyCombination(modifiers, Qt::Key(event->key())));
+}
+
+bool SheetEditor::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e))) {
+        e->ignore();
+        return true;
+    }
+    return QTextEdit::event(e);
+}
+
+void SheetEditor::keyPressEvent(QKeyEvent *e)
+{
+    if (isMenuShortcut(e)) {
+        e->ignore();
+        return;
+    }
+    if (!isReadOnly()) {
+        qint64 inserted = 0;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            inserted = e->modifiers() & Qt::ShiftModifier ? 1 : 2;
+        else if (!e->text().isEmpty() && (e->text().at(0).isPrint() || e->text().at(0) == u'\t'))
+            inserted = e->text().size();
+        if (inserted > 0 && inserted > roomForInsertion()) {
+            QApplication::beep();
+            e->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void SheetEditor::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (!e->commitString().isEmpty() && editorLengthOf(e->commitString()) > roomForInsertion()) {
+        QApplication::beep();
+        e->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+void SheetEditor::enableLinkDetection()
+{
+    if (highlighter_)
+        return;
+    ++silent_;
+    highlighter_ = new LinkHighlighter(document(), palette().color(QPalette::Link));
+    highlighter_->rehighlight();
+    --silent_;
+    viewport()->setMouseTracking(true);
+}
+
+std::pair<int, int> SheetEditor::linkAt(const QPoint &viewportPos) const
+{
+    if (!highlighter_)
+        return {-1, -1};
+    const QPointF point(viewportPos.x() + horizontalScrollBar()->value(),
+                        viewportPos.y() + verticalScrollBar()->value());
+    int position = document()->documentLayout()->hitTest(point, Qt::ExactHit);
+    if (position < 0)
+        return {-1, -1};
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return {-1, -1};
+    // hitTest names the caret place nearest the point; the character under
+    // the point is the one before that place when the point lies before it.
+    int inBlock = position - block.position();
+    const QTextLine textLine = layout->lineForTextPosition(inBlock);
+    if (textLine.isValid()) {
+        const qreal x = point.x() - layout->position().x();
+        const qreal caretX = textLine.cursorToX(inBlock);
+        const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
+        if (rightToLeft ? x > caretX : x < caretX)
+            --inBlock;
+    }
+    if (inBlock < 0)
+        return {-1, -1};
+    for (const LinkSpan &link : findLinks(block.text())) {
+        if (inBlock >= link.start && inBlock < link.start + link.length)
+            return {block.position() + link.start, block.position() + link.start + link.length};
+    }
+    return {-1, -1};
+}
+
+void SheetEditor::updateLinkCursor(const QPoint &viewportPos)
+{
+    const bool overLink = linkAt(viewportPos).first >= 0;
+    if (overLink == linkCursorShown_)
+        return;
+    if (overLink) {
+        savedCursor_ = viewport()->cursor();
+        viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        viewport()->setCursor(savedCursor_);
+    }
+    linkCursorShown_ = overLink;
+}
+
+void SheetEditor::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        const auto [start, end] = linkAt(e->position().toPoint());
+        if (start >= 0) {
+            // The press belongs to the link alone: the receiver selects and
+            // opens it, and no caret placement may undo that selection.
+            linkPressActive_ = true;
+            e->accept();
+            const int editorStart = toEditorPosition(start);
+            emit linkPressed(editorStart, toEditorPosition(end) - editorStart);
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(e);
+}
+
+void SheetEditor::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (linkPressActive_ && e->button() == Qt::LeftButton) {
+        linkPressActive_ = false;
+        e->accept();
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(e);
+}
+
+void SheetEditor::mouseMoveEvent(QMouseEvent *e)
+{
+    if (highlighter_)
+        updateLinkCursor(e->position().toPoint());
+    if (linkPressActive_) {
+        e->accept();
+        return;
+    }
+    QTextEdit::mouseMoveEvent(e);
+}
+
+// ---------------------------------------------------------------------------
+// Proxies
+
+TextAttributes SheetEditor::SelAttributes()
+{
+    return TextAttributes(this, true);
+}
+
+TextAttributes SheetEditor::DefAttributes()
+{
+    return TextAttributes(this, false);
+}
+
+ParagraphAttributes SheetEditor::Paragraph()
+{
+    return ParagraphAttributes(this);
+}
+
+QTextCharFormat SheetEditor::selectionFormat() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    // The format of the first selected character.
+    QTextCursor probe(document());
+    probe.setPosition(cursor.selectionStart() + 1);
+    return probe.charFormat();
+}
+
+void SheetEditor::mergeSelectionFormat(const QTextCharFormat &modifier)
+{
+    // With a bare caret this changes only the format the next typed
+    // character takes; the document stays as it is.
+    QTextCursor cursor = textCursor();
+    cursor.mergeCharFormat(modifier);
+    setTextCursor(cursor);
+}
+
+void SheetEditor::markFormatCommand()
+{
+    // The default format is not part of the undo history; a change of it is
+    // still a change of the document's look.
+    document()->setModified(true);
+    emitEdited();
+}
+
+QList<QTextBlock> SheetEditor::selectedBlocks() const
+{
+    const QTextCursor cursor = textCursor();
+    QList<QTextBlock> blocks;
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid();
+         block = block.next()) {
+        blocks.append(block);
+        if (block == last)
+            break;
+    }
+    return blocks;
+}
+
+void SheetEditor::changeSelectedBlocks(
+    const std::function<void(QTextBlock, QTextBlockFormat &)> &change)
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (const QTextBlock &block : selectedBlocks()) {
+        QTextBlockFormat format = block.blockFormat();
+        change(block, format);
+        if (format != block.blockFormat()) {
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+}  // namespace velto::editing

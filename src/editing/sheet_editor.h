@@ -1,0 +1,204 @@
+#pragma once
+
+#include "editing/attributes.h"
+
+#include <QCursor>
+#include <QKeyCombination>
+#include <QKeySequence>
+#include <QList>
+#include <QTextEdit>
+
+#include <functional>
+#include <utility>
+
+class QTextBlock;
+class QTextBlockFormat;
+class QTextCharFormat;
+
+namespace velto::editing {
+
+class LinkHighlighter;
+
+// The editing control of one sheet.
+//
+// Positions. Every public position and length counts a line break between
+// paragraphs as the two characters CR LF, exactly as Text() returns them, so a
+// position found by scanning Text() addresses the same character here. A soft
+// line break counts one character (read as "\v"), a picture one. Qt counts a
+// paragraph break as one; toQtPosition() and toEditorPosition() are the only
+// places that convert.
+//
+// Change notification. edited() is the notification for text and formatting
+// changes. Do not use QTextEdit::textChanged(): Qt also emits it when the link
+// overlay is redrawn, which is no change.
+//
+// Modified state is the document's (document()->isModified()): every change
+// of text or formatting sets it, a caret move or a click does not.
+class SheetEditor : public QTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxLength = 0x7FFFFFF0;
+
+    explicit SheetEditor(QWidget *parent = nullptr);
+    ~SheetEditor() override;
+
+    // Position conversion. A position inside a CR LF pair maps to the break
+    // itself (before it); positions out of range are clamped.
+    int toQtPosition(int editorPosition) const;
+    int toEditorPosition(int qtPosition) const;
+
+    QString Text() const;  // paragraph breaks as "\r\n", soft breaks as "\v"
+    int textLength() const;  // Text().size() without building the text
+    bool isEmpty() const;
+
+    int SelStart() const;
+    void setSelStart(int position);  // collapses the selection to a caret
+    int SelLength() const;
+    void setSelLength(int length);  // keeps the start, scrolls the caret into view
+    QString SelText() const;
+    // Replaces the selection without entering the undo history. Qt cannot
+    // keep older undo steps valid across a change it did not record, so the
+    // history is emptied. Respects MaxLength (the text is cut to fit).
+    void setSelText(const QString &text);
+
+    void SelectAll();
+    void Clear();  // empties the text and its formatting (undoable)
+    // Enters the text as if typed: replaces the selection, takes the
+    // insertion format, enters the undo history; characters beyond MaxLength
+    // are dropped. "\r\n", "\r" and "\n" end a paragraph, "\v" is a soft break.
+    void typeText(const QString &text);
+
+    TextAttributes SelAttributes();
+    TextAttributes DefAttributes();
+    ParagraphAttributes Paragraph();
+
+    // Lines as laid out on screen: with word wrap on, a long paragraph gives
+    // several lines. The count leaves out an empty last line.
+    int lineCount() const;
+    QString line(int index) const;  // without its line break; empty when out of range
+    int lineIndex(int n) const;  // start of line n, -1 past the last line; n < 0: the caret's line
+    QString linesText() const;  // every line followed by "\r\n"
+    // Replaces the whole content by the lines of `text` (split at CR LF, LF or
+    // CR), each followed by a paragraph break; formatting and pictures of the
+    // old content are lost, the undo history is emptied, and edited() is not
+    // emitted. Throws velto::Error("RichEdit line insertion error") without
+    // changing anything when the text does not fit MaxLength.
+    void setLinesText(const QString &text);
+
+    void beginUpdate();  // redrawing off; nestable
+    void endUpdate();  // redrawing on again at the outermost call, then a repaint
+
+    void scrollToTop();  // the caret does not move
+    void scrollToBottom();
+
+    // The edit commands. On a read-only editor the ones that change text do
+    // nothing (copy still copies).
+    void Undo();
+    void Redo();
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void ClearSelection();  // deletes the selection; nothing when it is empty
+
+    bool WordWrap() const;
+    void setWordWrap(bool on);  // keeps text, formatting and selection
+    int BiDiMode() const;  // 0 left-to-right, 1 right-to-left
+    void setBiDiMode(int mode);  // keeps text, formatting and selection
+
+    int MaxLength() const;
+    void setMaxLength(int length);  // enforced on typing, paste and drop
+
+    // Whether files are read and written as plain text rather than RTF. A
+    // flag for the load and save paths only; it does not change the text.
+    // (Not named setPlainText: QTextEdit::setPlainText(QString) replaces the
+    // content.)
+    bool isPlainTextMode() const { return plainTextMode_; }
+    void setPlainTextMode(bool on) { plainTextMode_ = on; }
+
+    // The editor's base font: the default character format. Configuration,
+    // not an edit: the modified state stays.
+    void setBaseFont(const QFont &font, const QColor &color);
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const;
+
+    // Marks web and mail addresses as links, for display only: the document,
+    // its formats, its undo history and its modified state stay untouched.
+    void enableLinkDetection();
+    bool linkDetection() const { return highlighter_ != nullptr; }
+
+    // The keys that belong to the main window's menu and must never be taken
+    // by the editor itself (see event()). Each entry is a single key
+    // combination.
+    static QList<QKeySequence> defaultMenuShortcuts();
+    void setMenuShortcuts(const QList<QKeySequence> &keys);
+
+signals:
+    // A left-button press over a detected link, in editor positions; once per
+    // press. The press does nothing else.
+    void linkPressed(int start, int length);
+    // Text or formatting changed by the user or a command.
+    void edited();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    friend class TextAttributes;
+    friend class ParagraphAttributes;
+
+    // The text between two Qt positions, breaks spelled as in Text().
+    QString editorText(int qtFrom, int qtTo) const;
+    bool isMenuShortcut(const QKeyEvent *event) const;
+    // Room left under MaxLength when the selection is replaced.
+    qint64 roomForInsertion() const;
+    // The longest start of `text` that fits `room` editor characters.
+    static QString fitText(const QString &text, qint64 room);
+    // Qt's spelling of text given with "\r\n" and "\v" breaks.
+    static QString toDocumentText(const QString &text);
+    void insertAsEdit(const QString &text);
+    void emitEdited();
+
+    // Character formats.
+    QTextCharFormat selectionFormat() const;
+    void mergeSelectionFormat(const QTextCharFormat &modifier);
+    QColor defaultTextColor() const;
+    void setDefaultFormat(const QFont &font, const QColor &color);
+    int defaultCharset() const { return defaultCharset_; }
+    void setDefaultCharset(int charset) { defaultCharset_ = charset; }
+    void markFormatCommand();
+
+    // Paragraphs touched by the selection, in order.
+    QList<QTextBlock> selectedBlocks() const;
+    void changeSelectedBlocks(const std::function<void(QTextBlock, QTextBlockFormat &)> &change);
+
+    // Laid-out lines.
+    struct LineRef;
+    LineRef lineAt(int index) const;
+    int layoutLineCount() const;
+    void ensureLaidOut() const;
+
+    // Link under a point of the viewport: Qt range [start, end), or start -1.
+    std::pair<int, int> linkAt(const QPoint &viewportPos) const;
+    void updateLinkCursor(const QPoint &viewportPos);
+
+    int maxLength_ = kMaxLength;
+    bool plainTextMode_ = false;
+    int bidiMode_ = 0;
+    int defaultCharset_ = 1;  // DEFAULT_CHARSET
+    int updateDepth_ = 0;
+    int silent_ = 0;  // edited() is not emitted while positive
+    bool linkPressActive_ = false;
+    bool linkCursorShown_ = false;
+    QCursor savedCursor_;
+    QList<QKeyCombination> menuKeys_;
+    LinkHighlighter *highlighter_ = nullptr;
+};
+
+}  // namespace velto::editing
