@@ -322,23 +322,30 @@ int SheetEditor::layoutLineCount() const
 int SheetEditor::lineCount() const
 {
     const int count = layoutLineCount();
-    if (count == 0)
-        return 0;
-    const LineRef last = lineAt(count - 1);
-    return last.line.isValid() && last.line.textLength() == 0 ? count - 1 : count;
+    const QTextLayout *last = document()->lastBlock().layout();
+    if (count == 0 || !last || last->lineCount() == 0)
+        return count;
+    return last->lineAt(last->lineCount() - 1).textLength() == 0 ? count - 1 : count;
 }
 
-QString SheetEditor::line(int index) const
+namespace {
+
+QString lineText(const QTextBlock &block, const QTextLine &line)
 {
-    const LineRef ref = lineAt(index);
-    if (!ref.line.isValid())
-        return {};
-    QString text = ref.block.text().mid(ref.line.textStart(), ref.line.textLength());
+    QString text = block.text().mid(line.textStart(), line.textLength());
     // A soft break ends its line as a paragraph break does; neither is part
     // of the line's text.
     if (text.endsWith(kSoftBreak))
         text.chop(1);
     return text;
+}
+
+}  // namespace
+
+QString SheetEditor::line(int index) const
+{
+    const LineRef ref = lineAt(index);
+    return ref.line.isValid() ? lineText(ref.block, ref.line) : QString();
 }
 
 int SheetEditor::lineIndex(int n) const
@@ -362,11 +369,16 @@ int SheetEditor::lineIndex(int n) const
 
 QString SheetEditor::linesText() const
 {
+    // One pass: reading line by line would walk the document once per line.
+    int remaining = lineCount();
     QString out;
-    const int count = lineCount();
-    for (int i = 0; i < count; ++i) {
-        out += line(i);
-        out += u"\r\n";
+    for (QTextBlock block = document()->begin(); block.isValid() && remaining > 0;
+         block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount() && remaining > 0; ++i, --remaining) {
+            out += lineText(block, layout->lineAt(i));
+            out += u"\r\n";
+        }
     }
     return out;
 }
@@ -490,9 +502,14 @@ void SheetEditor::insertFromMimeData(const QMimeData *source)
     // Measure what Qt would insert; rich text is measured as the document it
     // becomes.
     qint64 incoming = 0;
-    if (source->hasHtml() && acceptRichText()) {
+    const QString richFormat = QStringLiteral("application/x-qrichtext");
+    const bool rich = acceptRichText() && (source->hasFormat(richFormat) || source->hasHtml());
+    if (rich) {
+        const QString html = source->hasFormat(richFormat)
+                                 ? QString::fromUtf8(source->data(richFormat))
+                                 : source->html();
         QTextDocument measured;
-        QTextCursor(&measured).insertFragment(QTextDocumentFragment::fromHtml(source->html()));
+        QTextCursor(&measured).insertFragment(QTextDocumentFragment::fromHtml(html));
         incoming = editorLengthOf(measured);
     } else if (source->hasText()) {
         incoming = editorLengthOf(source->text());
@@ -591,11 +608,12 @@ QColor SheetEditor::defaultTextColor() const
 // Keys
 //
 // The main window's menu shortcuts must run their commands while the user
-// types. QTextEdit claims Ctrl+A, Ctrl+Z, Ctrl+Y, Ctrl+X/C/V, Del and Ctrl+Del
-// (and Ctrl+U on X11 key bindings) for itself by accepting the shortcut
-// override event, which would stop the application's shortcuts. So the
-// editor leaves exactly those keys unclaimed and does not handle them as key
-// presses either: the menu command is the only thing they do.
+// types. QTextEdit claims the standard editing keys (Ctrl+A, Ctrl+Z, Ctrl+Y,
+// Ctrl+X/C/V, Del, and depending on the platform's key bindings Ctrl+Del and
+// Ctrl+U) by accepting the shortcut override event, which stops the
+// application's shortcuts. So the editor leaves exactly the menu's keys
+// unclaimed and does not handle them as key presses either: the menu command
+// is the only thing they do.
 
 QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
 {
@@ -731,6 +749,7 @@ void SheetEditor::mousePressEvent(QMouseEvent *e)
             // opens it, and no caret placement may undo that selection.
             linkPressActive_ = true;
             e->accept();
+            setFocus(Qt::MouseFocusReason);
             const int editorStart = toEditorPosition(start);
             emit linkPressed(editorStart, toEditorPosition(end) - editorStart);
             return;
@@ -751,13 +770,12 @@ void SheetEditor::mouseReleaseEvent(QMouseEvent *e)
 
 void SheetEditor::mouseMoveEvent(QMouseEvent *e)
 {
+    if (linkPressActive_)
+        e->accept();
+    else
+        QTextEdit::mouseMoveEvent(e);
     if (highlighter_)
         updateLinkCursor(e->position().toPoint());
-    if (linkPressActive_) {
-        e->accept();
-        return;
-    }
-    QTextEdit::mouseMoveEvent(e);
 }
 
 // ---------------------------------------------------------------------------

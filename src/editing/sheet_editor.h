@@ -74,7 +74,8 @@ public:
     ParagraphAttributes Paragraph();
 
     // Lines as laid out on screen: with word wrap on, a long paragraph gives
-    // several lines. The count leaves out an empty last line.
+    // several lines. The count leaves out an empty last line. Finding line n
+    // walks the paragraphs before it; read all lines with linesText().
     int lineCount() const;
     QString line(int index) const;  // without its line break; empty when out of range
     int lineIndex(int n) const;  // start of line n, -1 past the last line; n < 0: the caret's line

@@ -784,6 +784,29 @@ private slots:
         QCOMPARE(event.isAccepted(), claimed);
     }
 
+    // The override above is needed: left alone, QTextEdit takes these keys.
+    void qtClaimsMenuKeysItself_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl;
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl;
+        QTest::newRow("Del") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
+    }
+
+    void qtClaimsMenuKeysItself()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        editor_->setMenuShortcuts({});
+        QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
+        event.ignore();
+        QApplication::sendEvent(editor_.get(), &event);
+        QVERIFY(event.isAccepted());
+    }
+
     void menuShortcutsWinInTheEditor_data()
     {
         QTest::addColumn<int>("key");
@@ -937,6 +960,21 @@ private slots:
         sendMouse(e.viewport(), QEvent::MouseButtonPress, beside, Qt::LeftButton);
         sendMouse(e.viewport(), QEvent::MouseButtonRelease, beside, Qt::LeftButton);
         QCOMPARE(pressed.count(), 2);
+    }
+
+    void pressBesideALineEndingInALink()
+    {
+        SheetEditor &e = shown();
+        fill(e, "see http://example.com/a\r\nnext");
+        e.enableLinkDetection();
+        QSignalSpy pressed(&e, &SheetEditor::linkPressed);
+        const QPoint last = characterCentre(e, 23);
+        sendMouse(e.viewport(), QEvent::MouseButtonPress, last + QPoint(100, 0), Qt::LeftButton);
+        sendMouse(e.viewport(), QEvent::MouseButtonRelease, last + QPoint(100, 0), Qt::LeftButton);
+        QCOMPARE(pressed.count(), 0);
+        sendMouse(e.viewport(), QEvent::MouseButtonPress, last, Qt::LeftButton);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().at(0).toInt(), 4);
     }
 
     void pressWithoutDetectionIsAClick()
