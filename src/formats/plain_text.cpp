@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace velto::formats {
@@ -201,20 +202,16 @@ QString unencodableCharacters(const QString &text, TextEncoding encoding)
 
 QString documentText(const QTextDocument &document)
 {
-    const QString raw = document.toRawText();
     QString text;
-    text.reserve(raw.size());
-    for (const QChar c : raw) {
-        switch (c.unicode()) {
-        case QChar::ParagraphSeparator:
+    text.reserve(document.characterCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
             text.append(QLatin1Char('\n'));
-            break;
-        case QChar::ObjectReplacementCharacter:
-        case 0xFDD0:  // frame boundaries
-        case 0xFDD1:
-            break;
-        default:
-            text.append(c);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            // Pictures have no text; every other character is kept.
+            if (!fragment.charFormat().isImageFormat())
+                text.append(fragment.text());
         }
     }
     return text;

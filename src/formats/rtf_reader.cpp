@@ -469,10 +469,9 @@ void Parser::flushText()
 
 void Parser::startContent()
 {
-    if (paragraphStarted_)
-        return;
     paragraphStarted_ = true;
     if (markPending_) {
+        flushText();
         markPending_ = false;
         if (!paragraphMapped() && !markText_.isEmpty()) {
             replaceLoneSurrogates(markText_);
@@ -484,6 +483,12 @@ void Parser::startContent()
 
 void Parser::textChar(char16_t ch)
 {
+    // Characters that would split or frame the document's blocks: a line
+    // break is what such text meant, frame marks are no text at all.
+    if (ch == '\n' || ch == '\r' || ch == 0x2029)
+        ch = 0x2028;
+    else if (ch == 0xFDD0 || ch == 0xFDD1)
+        ch = 0xFFFD;
     Group &group = top();
     if (group.dest == Dest::MarkText) {
         if (markText_.size() < 256)
@@ -492,7 +497,7 @@ void Parser::textChar(char16_t ch)
     }
     if (group.dest != Dest::Normal || group.ch.hidden)
         return;
-    if (!paragraphStarted_ || cellTab_) {
+    if (!paragraphStarted_ || cellTab_ || markPending_) {
         flushText();
         startContent();
         if (cellTab_) {
@@ -1120,7 +1125,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (group.dest == Dest::Normal) {
             // The tab goes in only when more of the row follows, so a row
             // never ends in a tab.
-            if (!paragraphStarted_)
+            if (!paragraphStarted_ || markPending_)
                 startContent();
             if (cellTab_) {
                 flushText();
@@ -1307,7 +1312,7 @@ void Parser::run()
             // A run of plain bytes: the common case, kept tight.
             Group &group = top();
             if (group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
-                paragraphStarted_ && !cellTab_ && !highSurrogate_ &&
+                paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
                 !isDoubleByteCodePage(group.ch.codePage) &&
                 group.ch.codePage != kSymbolCodePage) {
                 if (!pending_.isEmpty() && !(pendingState_ == group.ch))

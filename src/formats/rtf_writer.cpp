@@ -547,13 +547,11 @@ void Writer::writeParagraph(const QTextBlock &block)
             continue;
         }
         QStringView view(text);
-        // Objects of other kinds and stray paragraph separators have no place
-        // in RTF text.
+        // Block and frame marks have no place in RTF text.
         qsizetype start = 0;
         for (qsizetype i = 0; i <= view.size(); ++i) {
-            if (i == view.size() || view[i] == QChar::ObjectReplacementCharacter ||
-                view[i] == QChar::ParagraphSeparator || view[i] == QChar(0xFDD0) ||
-                view[i] == QChar(0xFDD1)) {
+            if (i == view.size() || view[i] == QChar::ParagraphSeparator ||
+                view[i] == QChar(0xFDD0) || view[i] == QChar(0xFDD1)) {
                 writeText(view.mid(start, i - start), look.charset);
                 start = i + 1;
             }

@@ -279,6 +279,9 @@ private slots:
         QTest::newRow("lists referencing nothing")
             << QByteArray("{\\rtf1\\ls5\\ilvl99 a{\\*\\listtable{\\list{\\listlevel}}}\\ls1 b}")
             << "ab";
+        QTest::newRow("block and frame marks as text")
+            << QByteArray("{\\rtf1 a\\u10?b\\u8233?c\\u-560?d\\u-4?e{\\pntext \\u13?x}\\par}")
+            << QStringLiteral("a\u2028b\u2028c\uFFFDd\uFFFCe\u2028x");
         QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << "ab";
     }
 
