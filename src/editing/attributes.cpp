@@ -132,6 +132,9 @@ int TextAttributes::Size() const
         const QTextCharFormat format = editor_->selectionFormat();
         if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
             return wholePoints(format.fontPointSize());
+        // Pasted web text may give its size in pixels (3/4 point each).
+        if (format.hasProperty(QTextFormat::FontPixelSize) && format.intProperty(QTextFormat::FontPixelSize) > 0)
+            return wholePoints(format.intProperty(QTextFormat::FontPixelSize) * 0.75);
     }
     return wholePoints(base.pointSizeF());
 }

@@ -237,6 +237,8 @@ QString SheetEditor::SelText() const
 void SheetEditor::setSelText(const QString &text)
 {
     const QString fitting = fitText(text, roomForInsertion());
+    if (fitting.isEmpty() && !textCursor().hasSelection())
+        return;  // nothing changes, so the history may stay
     QTextDocument *doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     // A change Qt does not record would leave the recorded steps pointing at

@@ -244,6 +244,28 @@ private slots:
         QCOMPARE(e.Text(), QString("abX\r\nY\vZef"));
     }
 
+    void setSelTextWithNothingToReplaceKeepsHistory()
+    {
+        SheetEditor &e = *editor_;
+        fill(e, "ab");
+        e.setSelStart(1);
+        e.setSelText(QString());
+        QCOMPARE(e.document()->availableUndoSteps() > 0, true);
+        QVERIFY(!e.document()->isModified());
+    }
+
+    void sizeOfPastedPixelText()
+    {
+        SheetEditor &e = *editor_;
+        auto *data = new QMimeData;
+        data->setHtml("<span style=\"font-size:24px\">big</span>");
+        QApplication::clipboard()->setMimeData(data);
+        e.PasteFromClipboard();
+        e.setSelStart(0);
+        e.setSelLength(2);
+        QCOMPARE(e.SelAttributes().Size(), 18);
+    }
+
     void typeTextIsUndoable()
     {
         SheetEditor &e = *editor_;
