@@ -3,7 +3,7 @@
 #include "app/error_handler.h"
 #include "settings/store/settings_store.h"
 
-#include <QMessageBox>
+#include "app/message_box.h"
 
 namespace velto::app {
 
@@ -24,7 +24,7 @@ void installErrorCore() {
     store::Store::setFailureReporter(
         [](const QString &message) { ErrorHandler::instance().report(message); });
     store::Store::setNoticeHandler([](const QString &message) {
-        QMessageBox::warning(nullptr, QStringLiteral("Velto Message Service"), message);
+        serviceMessage(nullptr, message, MessageIcon::Warning);
     });
 }
 

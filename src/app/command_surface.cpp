@@ -1,0 +1,384 @@
+#include "app/command_surface.h"
+
+#include "app/icons.h"
+#include "common/error.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace velto::app {
+
+namespace {
+
+// The ten style sets, as each of the three style menus lists them: object
+// name, caption. A separator follows the single-flag items.
+struct StyleItem {
+    const char *name;
+    const char *caption;
+};
+
+}  // namespace
+
+CommandSurface::CommandSurface(QMainWindow *window) : QObject(window), window_(window) {
+    buildMainMenu();
+    buildPopups();
+    buildToolBar();
+}
+
+QAction *CommandSurface::action(const QString &name) const {
+    QAction *a = actions_.value(name);
+    if (!a)
+        throw Error(QStringLiteral("Нет команды «%1».").arg(name));
+    return a;
+}
+
+QMenu *CommandSurface::menu(const QString &name) const {
+    QMenu *m = menus_.value(name);
+    if (!m)
+        throw Error(QStringLiteral("Нет меню «%1».").arg(name));
+    return m;
+}
+
+QToolButton *CommandSurface::toolButton(const QString &name) const {
+    return qobject_cast<QToolButton *>(toolBar_->widgetForAction(action(name)));
+}
+
+QAction *CommandSurface::add(QMenu *menu, const QString &name, const QString &caption,
+                             const QString &shortcut) {
+    auto *a = new QAction(caption, window_);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
+    a->setEnabled(false);
+    if (menu)
+        menu->addAction(a);
+    actions_.insert(name, a);
+    return a;
+}
+
+QMenu *CommandSurface::submenu(QMenu *parent, const QString &name, const QString &caption) {
+    QMenu *m = parent ? parent->addMenu(caption) : window_->menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name + QStringLiteral("Item"));
+    menus_.insert(name, m);
+    return m;
+}
+
+QMenu *CommandSurface::popup(const QString &name) {
+    auto *m = new QMenu(window_);
+    m->setObjectName(name);
+    menus_.insert(name, m);
+    return m;
+}
+
+void CommandSurface::buildMainMenu() {
+    QMenu *file = submenu(nullptr, QStringLiteral("miFile"), QStringLiteral("Файл"));
+    add(file, "miNewDocument", "Новый документ", "Ctrl+N");
+    add(file, "miOpen", "Открыть", "Ctrl+O");
+    add(file, "miOpenInternet", "Открыть в интернете");
+    add(file, "miSave", "Сохранить", "Ctrl+S");
+    add(file, "miSaveAs", "Сохранить как...");
+    file->addSeparator();
+    add(file, "miFileInfo", "Информация о файле", "Ctrl+I");
+    QMenu *send = submenu(file, "miSend", "Отправить");
+    add(send, "miSendMail", "По почте");
+    add(send, "miSendArchive", "В архив");
+    add(send, "miSendFolder", "В папку");
+    QMenu *recent = submenu(file, "miRecent", "Недавние документы");
+    for (int n = 1; n <= 10; ++n)
+        add(recent, QStringLiteral("acReopenAction%1").arg(n), "Недавний")->setVisible(false);
+    file->addSeparator();
+    add(file, "N97", "Печать", "Ctrl+P");
+    add(file, "N98", "Настройки печати", "Ctrl+Alt+P");
+    add(file, "N186", "Предварительный просмотр");
+    add(file, "N99", "Параметры страницы");
+    file->addSeparator();
+    add(file, "miExit", "Выход", "Ctrl+Del");
+
+    QMenu *edit = submenu(nullptr, "miEdit", "Правка");
+    add(edit, "N75", "Отменить", "Ctrl+Z");
+    add(edit, "N76", "Повторить", "Ctrl+Y");
+    edit->addSeparator();
+    add(edit, "N78", "Вырезать", "Ctrl+X");
+    add(edit, "N79", "Копировать", "Ctrl+C");
+    add(edit, "N80", "Вставить", "Ctrl+V");
+    add(edit, "N81", "Удалить", "Del");
+    edit->addSeparator();
+    add(edit, "miReplace", "Заменить", "Ctrl+H");
+    add(edit, "N83", "Обновить", "Ctrl+U");
+    add(edit, "N84", "Выделить все", "Ctrl+A");
+    QMenu *findIn = submenu(edit, "miFindIn", "Найти в");
+    add(findIn, "miFindText", "Найти в тексте", "Ctrl+F");
+    add(findIn, "miFindFile", "Найти в файле", "Ctrl+Alt+F");
+    add(findIn, "miGoogle", "Google", "Ctrl+T");
+
+    QMenu *insert = submenu(nullptr, "miInsert", "Вставка");
+    add(insert, "N61", "Дата и время", "F5");
+    QMenu *markers = submenu(insert, "miMarkers", "Маркер");
+    add(markers, "N63", "Включить маркеры");
+    add(markers, "N64", "Выключить маркеры");
+    QMenu *numbering = submenu(insert, "miNumbering", "Нумерация строк");
+    add(numbering, "N66", "Цифры");
+    add(numbering, "N67", "Буквы(Маленькие английские)");
+    add(numbering, "N69", "Буквы(Большие английские)");
+    add(numbering, "N70", "Римские цифры(Большие)");
+    add(numbering, "N155", "Римские цифры(Маленькие)");
+    insert->addSeparator();
+    add(insert, "N71", "Изображение");
+    add(insert, "N72", "Символ");
+    insert->addSeparator();
+    add(insert, "miClipboardView", "Посмотреть содержимое буфера(XP)");
+    add(insert, "N74", "Очистить буфер обмена");
+
+    QMenu *format = submenu(nullptr, "miFormat", "Форматирование");
+    QMenu *align = submenu(format, "miAlign", "Выровнять текст");
+    add(align, "N50", "По левому краю");
+    add(align, "N51", "По центру");
+    add(align, "N52", "По правому краю");
+    format->addSeparator();
+    add(format, "N41", "Цвет текста");
+    add(format, "N42", "Цвет заливки");
+    add(format, "N44", "Цвет фона");
+    format->addSeparator();
+    QMenu *style = submenu(format, "miFontStyle", "Стиль шрифта");
+    for (const StyleItem &s : {StyleItem{"N53", "Обычный"}, {"N54", "Курсив"},
+                               {"N55", "Подчеркнутый"}, {"N56", "Зачеркнутый"}, {nullptr, nullptr},
+                               {"N58", "Зачеркнутый жирный"}, {"N151", "Подчеркнутый жирный"},
+                               {"N152", "Жирный курсив"}, {"N153", "Подчеркнутый курсив"},
+                               {"N154", "Зачеркнутый курсив"}}) {
+        if (s.name)
+            add(style, s.name, s.caption);
+        else
+            style->addSeparator();
+    }
+    add(format, "N46", "Шрифт");
+    QMenu *wrap = submenu(format, "miWordWrap", "Перенос по словам");
+    add(wrap, "N59", "Включить");
+    add(wrap, "N60", "Отключить");
+    QMenu *count = submenu(format, "miWordCount", "Подсчет слов");
+    count->menuAction()->setEnabled(false);  // nothing ever enables it
+    add(count, "miCountWords", "Считать слова", "Ctrl+Shift+F1");
+    add(count, "miNoCountWords", "Не считать слова", "Ctrl+Shift+F2");
+    format->addSeparator();
+    add(format, "N48", "Форматирование +");
+
+    QMenu *coding = submenu(nullptr, "miCoding", "Кодировка");
+    add(coding, "miOemToAnsi", "OEM -> Ansi");
+    add(coding, "miAnsiToOem", "Ansi -> OEM");
+    add(coding, "miDosToWin", "Dos -> Win");
+    add(coding, "miWinToDos", "Win ->  Dos");
+    add(coding, "miUtf8ToUnicode", "UTF-8 -> Unicode");
+    add(coding, "miUnicodeToUtf8", "Unicode -> UTF-8");
+    add(coding, "miUtf8ToAnsi", "UTF-8 -> Ansi");
+    add(coding, "miAnsiToUtf8", "Ansi -> UTF-8");
+    add(coding, "miUcs4ToUnicode", "UCS4 -> Unicode");
+    add(coding, "miUnicodeToUcs4", "Unicode -> UCS-4");
+
+    QMenu *programmer = submenu(nullptr, "miProgrammer", "Программист");
+    programmer->menuAction()->setVisible(false);  // shown by the programmer mode
+    QMenu *syntax = submenu(programmer, "miSyntax", "Синтаксис");
+    add(syntax, "miSyntaxHtml", "HTML");
+    add(syntax, "miSyntaxPascal", "Pascal");
+    add(syntax, "miSyntaxCpp", "C++");
+    add(syntax, "miSyntaxCSharp", "C#");
+    add(programmer, "N146", "Запуск программы", "F9");
+    add(programmer, "N147", "Окно запуска программы");
+
+    QMenu *extra = submenu(nullptr, "miExtra", "Дополнительно");
+    add(extra, "miSettings", "Настройки");
+    QMenu *modules = submenu(extra, "miModules", "Модули");
+    add(modules, "miGraph", "Velto Graph", "Shift+F2");
+    add(modules, "miEncryption", "Шифрование", "Shift+F3");
+    add(modules, "miOnline", "Velto Online", "Shift+F4");
+    add(modules, "miOle", "OLE container");
+    add(modules, "miNumbix", "Numbix");
+    add(extra, "miCompare", "Сравнение файлов");
+    add(extra, "miPluginsLoad", "Загрузка плагинов");
+    QMenu *plugins = submenu(extra, "miPlugins", "Плагины");
+    add(plugins, "miMainAddons", "Основные дополнения", "Shift+F1");
+    add(plugins, "miFonts", "Шрифты", "Ctrl+Alt+U");
+    add(plugins, "miCalculator", "Калькулятор", "Ctrl+Alt+T");
+    QMenu *panels = submenu(extra, "miPanels", "Панели");
+    add(panels, "miSheetNames", "Название листов", "Ctrl+Alt+N");
+    add(panels, "miRuler", "Разметка", "Ctrl+Alt+R");
+    add(panels, "miFormatPanel", "Форматирование", "Ctrl+Alt+Q");
+    add(panels, "miGoTo", "Переход на...", "Ctrl+Alt+G");
+    add(panels, "miCalendar", "Календарь", "Ctrl+Alt+K");
+    add(panels, "miCleanup", "Удаление временных файлов");
+    QMenu *layout = submenu(extra, "miLayout", "Переключить раскладку");
+    // Its key combination is also the ruler's, which receives it: the menu
+    // only shows it, so that the two never make the key ambiguous.
+    add(layout, "miLayoutRu", "Русский язык\tCtrl+Alt+R");
+    add(layout, "miLayoutEn", "Английский язык", "Ctrl+Alt+E");
+
+    QMenu *about = submenu(nullptr, "miAboutMenu", "О программе");
+    add(about, "N8", "Справка", "F1");
+    add(about, "miTips", "Советы", "F2");
+    add(about, "miChanges", "Список изменений", "F3");
+    add(about, "miCheckUpdates", "Проверить обновления", "Ctrl+D");
+    add(about, "miReportError", "Отправить сообщение об ошибке");
+    about->addSeparator();
+    add(about, "miAuthors", "Разработчики", "F7");
+    add(about, "miAbout", "О программе", "F4");
+
+    QAction *status = add(nullptr, "miVersionStatus", "[Статус версии]");
+    window_->menuBar()->addAction(status);
+}
+
+void CommandSurface::buildPopups() {
+    QMenu *main = popup("MainPopup");
+    add(main, "N117", "Вырезать");
+    add(main, "N118", "Копировать");
+    add(main, "N119", "Вставить");
+    add(main, "N120", "Обновить");
+    add(main, "N121", "Выделить все");
+    main->addSeparator();
+    add(main, "miPopupScrollUp", "Прокрутить текст(наверх)");
+    add(main, "miPopupScrollDown", "Прокрутить текст(вниз)");
+    main->addSeparator();
+    QMenu *style = submenu(main, "miPopupStyle", "Стиль шрифта");
+    for (const StyleItem &s : {StyleItem{"N126", "Обычный"}, {"N127", "Жирный"}, {"N128", "Курсив"},
+                               {"N129", "Подчеркнутый"}, {"N130", "Зачеркнутый"}, {nullptr, nullptr},
+                               {"N132", "Зачеркнутый жирный"}, {"N160", "Подчеркнутый жирный"},
+                               {"N161", "Жирный курсив"}, {"N163", "Зачеркнутый курсив"},
+                               {"N162", "Подчеркнутый курсив"}}) {
+        if (s.name)
+            add(style, s.name, s.caption);
+        else
+            style->addSeparator();
+    }
+    QMenu *align = submenu(main, "miPopupAlign", "Выравнивание ");
+    add(align, "N133", "По левому краю");
+    add(align, "N134", "По центру");
+    add(align, "N135", "По правому краю");
+    main->addSeparator();
+    add(main, "miPopupSupport", "[Поддержать проект]");
+
+    QMenu *toolbarStyle = popup("ShriftStylePopup");
+    for (const StyleItem &s : {StyleItem{"N102", "Обычный"}, {"N103", "Жирный"}, {"N104", "Курсив"},
+                               {"N105", "Подчеркнутый"}, {"N106", "Зачеркнутый"}, {nullptr, nullptr},
+                               {"N108", "Зачеркнутый жирный"}, {"N109", "Подчеркнутый жирный"},
+                               {"N110", "Жирный курсив"}, {"N112", "Подчеркнутый курсив"},
+                               {"N111", "Зачекнутый курсив"}}) {
+        if (s.name)
+            add(toolbarStyle, s.name, s.caption);
+        else
+            toolbarStyle->addSeparator();
+    }
+
+    QMenu *textStyle = popup("TextStylePopup");
+    add(textStyle, "N157", "Выровнять по левому краю");
+    add(textStyle, "N159", "Выровнять по центру");
+    add(textStyle, "N158", "Выровнять по правому краю");
+
+    QMenu *line = popup("PopupLineMenu");
+    add(line, "N92", "Волнистая линия");
+    add(line, "N1100", "Толстая линия");
+    add(line, "N1105", "Тонкая линия");
+    QMenu *dotted = submenu(line, "miDotted", "Пунктир");
+    add(dotted, "N1104", "Стандартный");
+    add(dotted, "N1101", "Частый");
+    add(dotted, "N1102", "Редкий");
+    add(dotted, "N1103", "Длинный");
+    add(line, "N202", "Убрать");
+
+    QMenu *colors = popup("MenuColorToolbar");
+    add(colors, "N197", "Цвет текста");
+    add(colors, "N219", "Цвет фона");
+    add(colors, "N220", "Цвет заливки");
+
+    QMenu *numbers = popup("StringNumPopup");
+    add(numbers, "N68", "Цифры");
+    add(numbers, "N137", "Буквы(Маленькие английские)");
+    add(numbers, "N182", "Буквы(Большие английские)");
+    add(numbers, "N212", "Римские цифры(Большие)");
+    add(numbers, "N214", "Римские цифры(Маленькие)");
+
+    QMenu *tabs = popup("TabPopUp");
+    add(tabs, "miRenameSheet", "Переименовать лист");
+    add(tabs, "miProtect", "Защитить от изменения");
+    add(tabs, "miUnprotect", "Снять защиту");
+    add(tabs, "miLockSheet", "Блокировать лист");
+
+    QMenu *status = popup("StatusBarMenu");
+    add(status, "miCopyPath", "Копировать путь", "Ctrl+Alt+C");
+    add(status, "miFileProperties", "Свойства файла");
+
+    QMenu *ruler = popup("PanelHidePopup");
+    add(ruler, "miHideRuler", "Спрятать панель");
+}
+
+void CommandSurface::buildToolBar() {
+    toolBar_ = new QToolBar(window_);
+    toolBar_->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar_->setWindowTitle(QStringLiteral("Панель инструментов"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setIconSize(QSize(22, 22));
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    window_->addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    struct Button {
+        const char *name;
+        const char *hint;
+        const char *icon;  // theme name
+        const char *glyph;  // drawn when the theme has none
+    };
+    // nullptr names stand for the four separator buttons.
+    const Button buttons[] = {
+        {"ToolButton1", "Новый документ", "document-new", "+"},
+        {"ToolButton2", "Открыть документ", "document-open", "О"},
+        {"ToolButton3", "Сохранить документ", "document-save", "С"},
+        {"ToolButton4", "Удалить лист", "tab-close", "−"},
+        {"ToolButton5", "Добавить лист", "tab-new", "Л"},
+        {nullptr, "ToolButton20", nullptr, nullptr},
+        {"ToolButton6", "Вырезать", "edit-cut", "✂"},
+        {"ToolButton7", "Копировать", "edit-copy", "К"},
+        {"ToolButton8", "Вставить", "edit-paste", "П"},
+        {"ToolButton9", "Шрифт", "preferences-desktop-font", "Ш"},
+        {"ToolButton25", "Цвет текста", "format-text-color", "А"},
+        {nullptr, "ToolButton21", nullptr, nullptr},
+        {"ToolButton10", "Выравнивание текста", "format-justify-left", "≡"},
+        {nullptr, "ToolButton22", nullptr, nullptr},
+        {"ToolButton11", "Стиль шрифта", "format-text-bold", "Ж"},
+        {nullptr, "ToolButton23", nullptr, nullptr},
+        {"ToolButton12", "Найти в тексте", "edit-find", "?"},
+        {"ToolButton13", "Найти в файле", "system-search", "F"},
+        {"ToolButton14", "Шифрование", "dialog-password", "#"},
+        {"ToolButton15", "Прокрутить текст(Вниз)", "go-bottom", "↓"},
+        {"ToolButton16", "Прокрутить текст(Наверх)", "go-top", "↑"},
+        {"ToolButton17", "Настройки", "preferences-system", "⚙"},
+        {"ToolButton18", "Печать", "document-print", "P"},
+        {"ToolButton19", "Выход", "application-exit", "×"},
+    };
+    for (const Button &b : buttons) {
+        if (!b.name) {
+            QAction *separator = toolBar_->addSeparator();
+            separator->setObjectName(QString::fromLatin1(b.hint));
+            continue;
+        }
+        QAction *a = add(nullptr, b.name, b.hint);
+        a->setToolTip(b.hint);
+        a->setIcon(themedIcon(b.icon, QString::fromUtf8(b.glyph)));
+        toolBar_->addAction(a);
+        QWidget *w = toolBar_->widgetForAction(a);
+        w->setObjectName(b.name);
+        w->setAccessibleName(b.hint);
+        w->setFixedSize(28, 28);
+    }
+    // The two drop-down buttons open their menus on any click: the button
+    // itself has no command of its own.
+    for (auto [button, menuName] : {std::pair{"ToolButton10", "TextStylePopup"},
+                                   std::pair{"ToolButton11", "ShriftStylePopup"}}) {
+        QToolButton *tb = toolButton(button);
+        tb->setMenu(menu(menuName));
+        tb->setPopupMode(QToolButton::InstantPopup);
+        action(button)->setEnabled(true);
+        tb->setFixedSize(36, 28);
+    }
+}
+
+}  // namespace velto::app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/command_guard.h"
+
+#include <QAction>
+#include <QHash>
+#include <QObject>
+
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace velto::app {
+
+// Every menu, submenu, item, toolbar button and popup menu of the main window,
+// under the object names the program has always used. Items start disabled;
+// a subsystem enables an item by binding its handler, so an item whose
+// behaviour has not landed can never pretend to work.
+class CommandSurface : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandSurface(QMainWindow *window);
+
+    QAction *action(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    QToolBar *toolBar() const { return toolBar_; }
+    QToolButton *toolButton(const QString &name) const;
+
+    // Enables the command and runs the handler, guarded, on each trigger.
+    // The handler may take the signal's `checked` argument or none.
+    template <typename F>
+    void bind(const QString &name, F handler) {
+        QAction *a = action(name);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, guarded(std::move(handler)));
+    }
+
+    // All actions, for tests and accessibility checks.
+    QList<QAction *> actions() const { return actions_.values(); }
+
+private:
+    QAction *add(QMenu *menu, const QString &name, const QString &caption,
+                 const QString &shortcut = {});
+    QMenu *submenu(QMenu *parent, const QString &name, const QString &caption);
+    QMenu *popup(const QString &name);
+    void buildMainMenu();
+    void buildPopups();
+    void buildToolBar();
+
+    QMainWindow *window_;
+    QToolBar *toolBar_ = nullptr;
+    QHash<QString, QAction *> actions_;
+    QHash<QString, QMenu *> menus_;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velto::settings {
+class LiveSettings;
+}
+
+namespace velto::app {
+
+// The error window: shown on each error unless the user switched it off
+// (Check8), listing the whole log, newest first. Created once and reused.
+class TExceptBox : public QDialog {
+    Q_OBJECT
+public:
+    TExceptBox(settings::LiveSettings *live, QWidget *parent = nullptr);
+
+    QPlainTextEdit *errorText() const { return ErrorText; }
+
+    // "Закрыть приложение": closes the program through the main window's
+    // usual questions; a Cancel there keeps it running.
+    void setCloseApplication(std::function<void()> close) { closeApplication_ = std::move(close); }
+
+    // The address behind the link to the beta versions.
+    static QString betaArchiveUrl();
+
+    void showError(const QString &logText);
+
+private:
+    settings::LiveSettings *live_;
+    QPlainTextEdit *ErrorText;
+    QPushButton *continueButton_;
+    QPushButton *reportButton_;
+    QPushButton *closeButton_;
+    std::function<void()> closeApplication_;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,73 @@
+#include "app/application.h"
+#include "app/command_guard.h"
+#include "app/error_handler.h"
+#include "app/except_box.h"
+#include "app/main_window.h"
+#include "app/splash.h"
+#include "common/error.h"
+#include "convert/converter.h"
+#include "settings/live_settings.h"
+
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+using namespace velto;
+
+int main(int argc, char **argv) {
+    // Conversions run without a window, before any application object exists.
+    if (convert::isConverterCommandLine(argc, argv))
+        return convert::runConverter(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(qPrintable(convert::helpText(QStringLiteral("velto"))), stdout);
+            return 0;
+        }
+    }
+
+    app::Application application(argc, argv);
+    app::installErrorCore();
+
+    // Standard dialogs and buttons speak Russian: "Да", "Нет", "Отмена".
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    app::TSplash splash;
+    splash.show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    splash.setVersion(QStringLiteral("Версия 2.1.0.189"));
+    splash.setStatus(QStringLiteral("Загрузка Оформления"));
+
+    settings::LiveSettings live;
+    // The error window exists before the other windows, so that an error
+    // while they are being created is shown too.
+    app::TExceptBox exceptBox(&live);
+
+    std::unique_ptr<app::TForm1> form;
+    try {
+        form = std::make_unique<app::TForm1>(&live, &splash);
+    } catch (...) {
+        app::ErrorHandler::instance().reportException(std::current_exception());
+        QMessageBox::critical(nullptr, QStringLiteral("Velto"),
+                              QStringLiteral("Не удалось создать главное окно Velto.\n\n%1")
+                                  .arg(app::ErrorHandler::instance().logText()));
+        return 1;
+    }
+    exceptBox.setParent(form.get(), exceptBox.windowFlags());
+    exceptBox.setCloseApplication([&form] { form->close(); });
+
+    // The other owners of stored values read them at their place in the
+    // start-up order, whether or not their windows exist yet.
+    for (settings::Owner owner :
+         {settings::Owner::PictureEditor, settings::Owner::SettingsDialog,
+          settings::Owner::ToolbarConstructor, settings::Owner::Tips, settings::Owner::Launcher})
+        app::runGuarded([&] { live.load(owner); });
+
+    form->show();
+    return QApplication::exec();
+}

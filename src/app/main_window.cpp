@@ -1,0 +1,451 @@
+#include "app/main_window.h"
+
+#include "app/addons_binding.h"
+#include "app/command_surface.h"
+#include "app/icons.h"
+#include "app/main_panel.h"
+#include "app/message_box.h"
+#include "app/ruler.h"
+#include "app/sheets.h"
+#include "app/splash.h"
+#include "common/folders.h"
+#include "editing/sheet_editor.h"
+#include "settings/live_settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velto::app {
+
+using settings::Setting;
+using settings::setupCheck;
+
+const QString TForm1::kCaption = QStringLiteral("Текстовый редактор Velto");
+
+namespace {
+
+const QString kVersion = QStringLiteral("2.1.0.189");
+
+// What stands in for the add-on font program: the desktop's font viewer.
+QString fontViewer() {
+    for (const char *name : {"gnome-font-viewer", "font-manager", "kfontview"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+QPushButton *panelButton(QWidget *parent, const char *name, const QString &hint,
+                         const char *theme, const QString &glyph) {
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    b->setIcon(themedIcon(theme, glyph));
+    b->setFixedSize(30, 27);
+    return b;
+}
+
+// Opens a panel menu directly under its button, one pixel left of its edge.
+void popupUnder(QWidget *button, QMenu *menu) {
+    menu->popup(button->mapToGlobal(QPoint(-1, button->height())));
+}
+
+}  // namespace
+
+TForm1::TForm1(settings::LiveSettings *live, TSplash *splash) : live_(live) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    setFont(font);
+    setMinimumSize(615, 315);
+
+    surface_ = new CommandSurface(this);
+    buildPanels();
+    buildStatusBar();
+    MainPanel = new TMainPanel(this);
+    sheets_ = new SheetManager(this, PageControl1, panels_[4], MainPanel, live_,
+                               surface_->menu(QStringLiteral("MainPopup")));
+
+    // 1. "Удалить лист" is disabled until there is a second sheet.
+    bindCommands();
+    sheets_->setDeleteAction(surface_->action(QStringLiteral("ToolButton4")));
+    // 3.
+    if (splash)
+        splash->setStatus(QStringLiteral("Загрузка Шрифтов"));
+    // 4. The ruler markers, as the store has them.
+    placeRulerMarkers();
+    // 5. The font list, first entry selected.
+    sCombo1->addItems(QFontDatabase::families());
+    sCombo1->setCurrentIndex(0);
+    // 6. Items for the add-ons that exist at start.
+    surface_->action(QStringLiteral("miFonts"))->setVisible(!fontViewer().isEmpty());
+    surface_->action(QStringLiteral("miMainAddons"))->setVisible(!addons::findLibrary().isEmpty());
+    // 7.
+    if (splash)
+        splash->setStatus(QStringLiteral("Загрузка Справки"));
+    // 8. The path panel belongs to the active sheet; a file named on the
+    // command line gives it a path only once it has loaded.
+    panels_[4]->setText(QString());
+    // 9. The main sheet.
+    if (splash)
+        splash->setStatus(QStringLiteral("Загрузка Интерфейса"));
+    sheets_->createMainSheet();
+    // 10.
+    if (splash)
+        splash->hide();
+
+    resize(798, 462 + menuBar()->sizeHint().height() + surface_->toolBar()->sizeHint().height() +
+                    statusBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::buildPanels() {
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    DOPPanel = new QWidget(central);
+    DOPPanel->setObjectName(QStringLiteral("DOPPanel"));
+    DOPPanel->setAccessibleName(QStringLiteral("Панель форматирования"));
+    DOPPanel->setFixedHeight(39);
+    auto *dop = new QHBoxLayout(DOPPanel);
+    dop->setContentsMargins(4, 4, 4, 4);
+    sCombo1 = new QComboBox(DOPPanel);
+    sCombo1->setObjectName(QStringLiteral("sCombo1"));
+    sCombo1->setToolTip(QStringLiteral("Шрифты"));
+    sCombo1->setAccessibleName(QStringLiteral("Шрифты"));
+    sCombo1->setFixedSize(182, 23);
+    sCombo1->setEnabled(false);  // the base-font commands come with character formatting
+    SpinEdit1 = new QSpinBox(DOPPanel);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setAccessibleName(QStringLiteral("Размер шрифта"));
+    SpinEdit1->setRange(8, 72);
+    SpinEdit1->setValue(8);
+    SpinEdit1->setEnabled(false);
+    dop->addWidget(sCombo1);
+    dop->addWidget(SpinEdit1);
+
+    QPushButton *underline = panelButton(DOPPanel, "sBitBtn1", QStringLiteral("Стиль подчеркивания"),
+                                         "format-text-underline", QStringLiteral("Ч"));
+    QPushButton *fill = panelButton(DOPPanel, "sBitBtn2", QStringLiteral("Цвет заливки"),
+                                    "format-fill-color", QStringLiteral("З"));
+    QPushButton *numbering = panelButton(DOPPanel, "sBitBtn5", QStringLiteral("Нумерация строк"),
+                                         "format-list-ordered", QStringLiteral("№"));
+    QPushButton *constructor =
+        panelButton(DOPPanel, "sBitBtn6", QStringLiteral("Панель инструментов"),
+                    "configure-toolbars", QStringLiteral("⚒"));
+    constructor->setEnabled(false);  // the toolbar constructor comes with the settings dialog
+    QPushButton *support = panelButton(DOPPanel, "sBitBtn7", QStringLiteral("Поддержать проект"),
+                                       "help-about", QStringLiteral("♥"));
+    auto *hide = new QPushButton(QStringLiteral("X"), DOPPanel);
+    hide->setObjectName(QStringLiteral("sButton1"));
+    hide->setAccessibleName(QStringLiteral("Спрятать панель форматирования"));
+    QFont bold = hide->font();
+    bold.setBold(true);
+    hide->setFont(bold);
+    hide->setFixedSize(27, 27);
+    for (QWidget *w : {static_cast<QWidget *>(underline), static_cast<QWidget *>(fill),
+                       static_cast<QWidget *>(numbering), static_cast<QWidget *>(constructor),
+                       static_cast<QWidget *>(support)})
+        dop->addWidget(w);
+    dop->addStretch();
+    dop->addWidget(hide);
+
+    QMenu *lineMenu = surface_->menu(QStringLiteral("PopupLineMenu"));
+    connect(underline, &QPushButton::clicked, this, [underline, lineMenu] { popupUnder(underline, lineMenu); });
+    underline->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(underline, &QWidget::customContextMenuRequested, this,
+            [underline, lineMenu](const QPoint &pos) { lineMenu->popup(underline->mapToGlobal(pos)); });
+    connect(fill, &QPushButton::clicked, this, [this, fill] {
+        popupUnder(fill, surface_->menu(QStringLiteral("MenuColorToolbar")));
+    });
+    connect(numbering, &QPushButton::clicked, this, [this, numbering] {
+        popupUnder(numbering, surface_->menu(QStringLiteral("StringNumPopup")));
+    });
+    connect(support, &QPushButton::clicked, this,
+            guarded([this] { surface_->action(QStringLiteral("miAbout"))->trigger(); }));
+    connect(hide, &QPushButton::clicked, this,
+            guarded([this] { setFormattingPanelVisible(false, true); }));
+
+    TrackPanel = new Ruler(central);
+    TrackPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TrackPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        surface_->menu(QStringLiteral("PanelHidePopup"))->popup(TrackPanel->mapToGlobal(pos));
+    });
+
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Листы"));
+    PageControl1->setDocumentMode(true);
+    PageControl1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PageControl1->tabBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) {
+                surface_->menu(QStringLiteral("TabPopUp"))
+                    ->popup(PageControl1->tabBar()->mapToGlobal(pos));
+            });
+
+    layout->addWidget(DOPPanel);
+    layout->addWidget(TrackPanel);
+    layout->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+}
+
+void TForm1::buildStatusBar() {
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sStatusBar1"));
+    bar->setToolTip(QStringLiteral("Для вызова контекстного меню нажмите правую кнопку мыши"));
+    bar->setSizeGripEnabled(true);
+    const struct {
+        const char *text;
+        int width;
+    } design[5] = {{"Символы(с пробелами)", 200},
+                   {"Символы(без пробелов)", 200},
+                   {"Строки", 150},
+                   {"Слова", 150},
+                   {"NoName", 120}};
+    for (int i = 0; i < 5; ++i) {
+        auto *panel = new QLabel(QString::fromUtf8(design[i].text), bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setAccessibleName(i == 4 ? QStringLiteral("Путь к файлу")
+                                        : QString::fromUtf8(design[i].text));
+        panel->setMinimumWidth(design[i].width);
+        bar->addWidget(panel, i == 4 ? 1 : 0);
+        panels_[i] = panel;
+    }
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint &pos) {
+        surface_->menu(QStringLiteral("StatusBarMenu"))->popup(bar->mapToGlobal(pos));
+    });
+}
+
+void TForm1::bindCommands() {
+    CommandSurface &c = *surface_;
+    auto editor = [this] { return sheets_->activeSheet()->editor(); };
+
+    for (const char *name : {"miNewDocument", "ToolButton1"})
+        c.bind(name, [this] { sheets_->newDocument(); });
+    c.bind("ToolButton4", [this] { sheets_->deleteActiveSheet(); });
+    for (const char *name : {"ToolButton5", "miSheetNames", "miRenameSheet"})
+        c.bind(name, [this] { MainPanel->showSheetsPage(); });
+    c.bind("miProtect", [this] { sheets_->protectActiveSheet(); });
+    c.bind("miUnprotect", [this] { sheets_->unprotectActiveSheet(); });
+    c.bind("miLockSheet", [this] { sheets_->lockActiveSheet(); });
+
+    c.bind("N75", [editor] { editor()->Undo(); });
+    c.bind("N76", [editor] { editor()->Redo(); });
+    for (const char *name : {"N78", "N117", "ToolButton6"})
+        c.bind(name, [editor] { editor()->CutToClipboard(); });
+    for (const char *name : {"N79", "N118", "ToolButton7"})
+        c.bind(name, [editor] { editor()->CopyToClipboard(); });
+    for (const char *name : {"N80", "N119", "ToolButton8"})
+        c.bind(name, [editor] { editor()->PasteFromClipboard(); });
+    c.bind("N81", [editor] { editor()->ClearSelection(); });
+    for (const char *name : {"N83", "N120"})
+        c.bind(name, [this] { refreshCommand(); });
+    c.bind("N84", [this] { selectAllCommand(); });
+    c.bind("N121", [editor] { editor()->SelectAll(); });
+
+    for (const char *name : {"miExit", "ToolButton19"})
+        c.bind(name, [this] { exitCommand(); });
+
+    for (const char *name : {"miEncryption", "miMainAddons"})
+        c.bind(name, [this] { callAddons(); });
+    c.bind("ToolButton14", [this] {
+        if (addons::findLibrary().isEmpty()) {
+            serviceMessage(this,
+                           QStringLiteral("Файл %1 не найден!").arg(addons::libraryFileName()),
+                           MessageIcon::None);
+            return;
+        }
+        callAddons();
+    });
+
+    c.bind("miHideRuler", [this] { setRulerVisible(false, true); });
+    c.bind("miRuler", [this] { setRulerVisible(true, true); });
+    c.bind("miFormatPanel", [this] { setFormattingPanelVisible(true, true); });
+
+    c.bind("miFonts", [] { QProcess::startDetached(fontViewer(), {}); });
+
+    c.bind("miAbout", [this] {
+        QMessageBox::about(this, QStringLiteral("О программе"),
+                           QStringLiteral("<b>Velto</b><br>Версия %1<br>"
+                                          "Текстовый редактор с вкладками.")
+                               .arg(kVersion));
+    });
+    c.bind("miPopupSupport", [this] { surface_->action(QStringLiteral("miAbout"))->trigger(); });
+    c.bind("miAuthors", [this] {
+        showMessage(this, {QStringLiteral("Velto"), QStringLiteral("Разработчики Velto."),
+                           MessageIcon::None, MessageButtons::Ok});
+    });
+    c.bind("miVersionStatus", [this] {
+        showMessage(this, {QStringLiteral("Velto"),
+                           QStringLiteral("Velto %1 распространяется бесплатно и "
+                                          "предоставляется «как есть», без каких-либо гарантий.")
+                               .arg(kVersion),
+                           MessageIcon::None, MessageButtons::Ok});
+    });
+
+    // The bare Insert key makes a new sheet while any of the program's
+    // windows is active, and only then; holding it repeats.
+    auto *insert = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    insert->setObjectName(QStringLiteral("InsertShortcut"));
+    insert->setContext(Qt::ApplicationShortcut);
+    insert->setAutoRepeat(true);
+    connect(insert, &QShortcut::activated, this, guarded([this] { sheets_->createFromDialog(); }));
+
+    // Live settings that act on this window.
+    connect(live_->value(setupCheck(21)), &settings::LiveValue::changed, this,
+            [this](const QVariant &v) { TrackPanel->setVisible(!v.toBool()); });
+    connect(live_->value(setupCheck(22)), &settings::LiveValue::changed, this,
+            [this](const QVariant &v) { DOPPanel->setVisible(!v.toBool()); });
+    static const char *const toolButtons[20] = {
+        "ToolButton1",  "ToolButton2",  "ToolButton3",  "ToolButton4",  "ToolButton5",
+        "ToolButton6",  "ToolButton7",  "ToolButton8",  "ToolButton9",  "ToolButton25",
+        "ToolButton10", "ToolButton11", "ToolButton12", "ToolButton13", "ToolButton14",
+        "ToolButton15", "ToolButton16", "ToolButton17", "ToolButton18", "ToolButton19"};
+    for (int n = 1; n <= 20; ++n) {
+        QAction *button = surface_->action(QString::fromLatin1(toolButtons[n - 1]));
+        button->setVisible(live_->flag(settings::constCheck(n)));
+        connect(live_->value(settings::constCheck(n)), &settings::LiveValue::changed, button,
+                [button](const QVariant &v) { button->setVisible(v.toBool()); });
+    }
+    TrackPanel->setVisible(!live_->flag(setupCheck(21)));
+    DOPPanel->setVisible(!live_->flag(setupCheck(22)));
+}
+
+void TForm1::placeRulerMarkers() {
+    const std::pair<Ruler::Marker, Setting> markers[] = {
+        {Ruler::First, Setting::FormatTrackFirst},
+        {Ruler::Left, Setting::FormatTrackLeft},
+        {Ruler::Right, Setting::FormatTrackRight}};
+    for (auto [marker, setting] : markers)
+        if (!live_->value(setting)->isSet())
+            live_->value(setting)->set(TrackPanel->position(marker));
+    live_->load(settings::Owner::MainWindow);
+
+    // Markers outside the window come back inside it. A right marker beyond
+    // the edge returns to its place at the right edge.
+    const int width = 798;
+    const int first = live_->integer(Setting::FormatTrackFirst);
+    const int left = live_->integer(Setting::FormatTrackLeft);
+    const int right = live_->integer(Setting::FormatTrackRight);
+    TrackPanel->setPosition(Ruler::First, first > width ? 0 : first);
+    TrackPanel->setPosition(Ruler::Left, left > width ? 0 : left);
+    TrackPanel->setPosition(Ruler::Right,
+                            right > width ? width - TrackPanel->marker(Ruler::Right)->width()
+                                          : right);
+}
+
+void TForm1::setRulerVisible(bool visible, bool storeIt) {
+    TrackPanel->setVisible(visible);
+    live_->value(setupCheck(21))->set(!visible);
+    if (storeIt)
+        live_->save(settings::Owner::SettingsDialog);
+}
+
+void TForm1::setFormattingPanelVisible(bool visible, bool storeIt) {
+    DOPPanel->setVisible(visible);
+    live_->value(setupCheck(22))->set(!visible);
+    if (storeIt)
+        live_->save(settings::Owner::SettingsDialog);
+}
+
+void TForm1::refreshCommand() {
+    editing::SheetEditor *editor = sheets_->activeSheet()->editor();
+    editor->viewport()->update();
+    editor->repaint();
+    editor->beginUpdate();
+    editor->endUpdate();
+    repaint();
+    DOPPanel->repaint();
+    statusBar()->repaint();
+}
+
+void TForm1::selectAllCommand() {
+    editing::SheetEditor *editor = sheets_->activeSheet()->editor();
+    if (editor->Text().isEmpty()) {
+        serviceMessage(this, QStringLiteral("Нечего выделять!"), MessageIcon::None);
+        return;
+    }
+    editor->SelectAll();
+}
+
+void TForm1::exitCommand() {
+    if (live_->flag(setupCheck(7)) &&
+        serviceMessage(this, QStringLiteral("Вы уверены что хотите выйти ???"),
+                       MessageIcon::Warning, MessageButtons::YesNo) != Answer::Yes)
+        return;
+    close();
+}
+
+void TForm1::callAddons() { addons::callMainShow(this); }
+
+void TForm1::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (live_->flag(setupCheck(21)))
+        TrackPanel->hide();
+    if (live_->flag(setupCheck(22)))
+        DOPPanel->hide();
+    if (Sheet *sheet = sheets_->activeSheet()) {
+        sheet->editor()->enableLinkDetection();
+        sheet->editor()->setFocus();
+    }
+    firstShowDone_ = true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    if (!sheets_->mayCloseAll()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    closeSteps();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::closeSteps() {
+    // Nothing here may keep the program from ending: an error skips the
+    // steps after it and is not reported.
+    try {
+        live_->value(Setting::FormatTrackRight)->set(TrackPanel->position(Ruler::Right));
+        live_->value(Setting::FormatTrackLeft)->set(TrackPanel->position(Ruler::Left));
+        live_->value(Setting::FormatTrackFirst)->set(TrackPanel->position(Ruler::First));
+        live_->save(settings::Owner::MainWindow);
+        QFile::remove(folders::userFile(QStringLiteral("Velto.txt")));
+        SheetManager::deleteSectionsMap();
+    } catch (...) {
+    }
+}
+
+}  // namespace velto::app

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+
+namespace velto::settings {
+class LiveSettings;
+}
+
+namespace velto::app {
+
+class CommandSurface;
+class Ruler;
+class SheetManager;
+class TMainPanel;
+class TSplash;
+
+// The main window: the frame (menus, toolbar, panels, sheets, status bar) and
+// the state the other windows share. The commands themselves live with their
+// subsystems, which bind them into the command surface.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(settings::LiveSettings *live, TSplash *splash = nullptr);
+
+    CommandSurface *commands() const { return surface_; }
+    SheetManager *sheetManager() const { return sheets_; }
+    TMainPanel *mainPanel() const { return MainPanel; }
+    settings::LiveSettings *liveSettings() const { return live_; }
+    Ruler *ruler() const { return TrackPanel; }
+    QWidget *formattingPanel() const { return DOPPanel; }
+    QTabWidget *pageControl() const { return PageControl1; }
+    QLabel *statusPanel(int index) const { return panels_[index]; }
+    bool firstShowDone() const { return firstShowDone_; }
+
+    // "Выход": asks first when closing is forbidden (Check7).
+    void exitCommand();
+    // The add-ons: loads the library, shows its window modally, unloads it.
+    void callAddons();
+
+    static const QString kCaption;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildPanels();
+    void buildStatusBar();
+    void bindCommands();
+    void placeRulerMarkers();
+    void closeSteps();
+    void setRulerVisible(bool visible, bool storeIt);
+    void setFormattingPanelVisible(bool visible, bool storeIt);
+    void refreshCommand();
+    void selectAllCommand();
+
+    settings::LiveSettings *live_;
+    CommandSurface *surface_ = nullptr;
+    SheetManager *sheets_ = nullptr;
+    TMainPanel *MainPanel = nullptr;
+    QWidget *DOPPanel = nullptr;
+    QComboBox *sCombo1 = nullptr;
+    QSpinBox *SpinEdit1 = nullptr;
+    Ruler *TrackPanel = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QLabel *panels_[5] = {};
+    bool firstShowDone_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace velto::editing {
+class SheetEditor;
+}
+
+namespace velto::app {
+
+// One tab page: the sheet editor filling it and the sheet's own state. A
+// sheet's file is its own; no other sheet can show or save it.
+class Sheet : public QWidget {
+    Q_OBJECT
+public:
+    // How the sheet came to be; it decides how its editor is set up.
+    enum class Origin { Main, Dialog, Open };
+
+    Sheet(Origin origin, bool borderless, QWidget *parent = nullptr);
+
+    editing::SheetEditor *editor() const { return editor_; }
+    Origin origin() const { return origin_; }
+
+    // Set only by a successful load or save.
+    const QString &filePath() const { return filePath_; }
+    void setFilePath(const QString &path);
+
+    // The text or its formatting changed since the last load or save.
+    bool isModified() const;
+    void setModified(bool modified);
+    bool isEmpty() const;
+
+    bool isLocked() const { return locked_; }
+    void lock();
+
+signals:
+    void filePathChanged(const QString &path);
+    void modifiedChanged(bool modified);
+
+private:
+    editing::SheetEditor *editor_;
+    Origin origin_;
+    QString filePath_;
+    bool locked_ = false;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,571 @@
+#include "app/addons_binding.h"
+#include "app/application.h"
+#include "app/command_surface.h"
+#include "app/error_handler.h"
+#include "app/except_box.h"
+#include "app/main_panel.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/ruler.h"
+#include "app/sheets.h"
+#include "common/error.h"
+#include "common/folders.h"
+#include "editing/sheet_editor.h"
+#include "settings/live_settings.h"
+#include "settings/store/settings_store.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace velto;
+using app::Answer;
+using app::Message;
+using app::Sheet;
+using app::TForm1;
+
+// Answers message boxes from a script and records what they said.
+struct Messages {
+    QList<Answer> answers;
+    QList<Message> shown;
+
+    Messages() {
+        app::setMessageHook([this](const Message &m) {
+            shown << m;
+            return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
+        });
+    }
+    ~Messages() { app::setMessageHook({}); }
+    QStringList texts() const {
+        QStringList t;
+        for (const Message &m : shown)
+            t << m.text;
+        return t;
+    }
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<settings::LiveSettings> live_;
+    std::unique_ptr<TForm1> form_;
+
+    TForm1 &form() { return *form_; }
+    app::SheetManager &sheets() { return *form_->sheetManager(); }
+    QAction *action(const char *name) { return form_->commands()->action(name); }
+    editing::SheetEditor *editor() { return sheets().activeSheet()->editor(); }
+    void type(const QString &text) { editor()->typeText(text); }
+    Sheet *newSheet(const QString &name) {
+        form().mainPanel()->nameEdit()->setText(name);
+        return sheets().createFromDialog();
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+        live_ = std::make_unique<settings::LiveSettings>();
+        form_ = std::make_unique<TForm1>(live_.get());
+    }
+
+    void cleanup() {
+        form_.reset();
+        live_.reset();
+    }
+
+    void startUpState() {
+        QCOMPARE(form().windowTitle(), QString("Текстовый редактор Velto"));
+        QCOMPARE(form().pageControl()->count(), 1);
+        QCOMPARE(form().pageControl()->tabText(0), QString("Главный лист "));
+        QVERIFY(!form().pageControl()->tabBar()->tabButton(0, QTabBar::RightSide));
+        QVERIFY(!form().pageControl()->tabBar()->tabButton(0, QTabBar::LeftSide));
+        QCOMPARE(form().statusPanel(4)->text(), QString());
+        QVERIFY(!action("ToolButton4")->isEnabled());
+        QVERIFY(editor()->isEmpty());
+        QCOMPARE(form().minimumSize(), QSize(615, 315));
+        // The ruler starts hidden on a fresh profile; the formatting panel shows.
+        QVERIFY(form().ruler()->isHidden());
+        QVERIFY(!form().formattingPanel()->isHidden());
+    }
+
+    void commandTables_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("enabled");
+
+        QTest::newRow("new") << "miNewDocument" << "Новый документ" << "Ctrl+N" << true;
+        QTest::newRow("open") << "miOpen" << "Открыть" << "Ctrl+O" << false;
+        QTest::newRow("save") << "miSave" << "Сохранить" << "Ctrl+S" << false;
+        QTest::newRow("info") << "miFileInfo" << "Информация о файле" << "Ctrl+I" << false;
+        QTest::newRow("print setup") << "N98" << "Настройки печати" << "Ctrl+Alt+P" << false;
+        QTest::newRow("exit") << "miExit" << "Выход" << "Ctrl+Del" << true;
+        QTest::newRow("undo") << "N75" << "Отменить" << "Ctrl+Z" << true;
+        QTest::newRow("redo") << "N76" << "Повторить" << "Ctrl+Y" << true;
+        QTest::newRow("cut") << "N78" << "Вырезать" << "Ctrl+X" << true;
+        QTest::newRow("copy") << "N79" << "Копировать" << "Ctrl+C" << true;
+        QTest::newRow("paste") << "N80" << "Вставить" << "Ctrl+V" << true;
+        QTest::newRow("delete") << "N81" << "Удалить" << "Del" << true;
+        QTest::newRow("replace") << "miReplace" << "Заменить" << "Ctrl+H" << false;
+        QTest::newRow("refresh") << "N83" << "Обновить" << "Ctrl+U" << true;
+        QTest::newRow("select all") << "N84" << "Выделить все" << "Ctrl+A" << true;
+        QTest::newRow("find") << "miFindText" << "Найти в тексте" << "Ctrl+F" << false;
+        QTest::newRow("google") << "miGoogle" << "Google" << "Ctrl+T" << false;
+        QTest::newRow("date") << "N61" << "Дата и время" << "F5" << false;
+        QTest::newRow("win to dos") << "miWinToDos" << "Win ->  Dos" << "" << false;
+        QTest::newRow("run") << "N146" << "Запуск программы" << "F9" << false;
+        QTest::newRow("graph") << "miGraph" << "Velto Graph" << "Shift+F2" << false;
+        QTest::newRow("encryption") << "miEncryption" << "Шифрование" << "Shift+F3" << true;
+        QTest::newRow("sheets") << "miSheetNames" << "Название листов" << "Ctrl+Alt+N" << true;
+        QTest::newRow("ruler") << "miRuler" << "Разметка" << "Ctrl+Alt+R" << true;
+        QTest::newRow("layout ru") << "miLayoutRu" << "Русский язык\tCtrl+Alt+R" << "" << false;
+        QTest::newRow("help") << "N8" << "Справка" << "F1" << false;
+        QTest::newRow("updates") << "miCheckUpdates" << "Проверить обновления" << "Ctrl+D" << false;
+        QTest::newRow("recent") << "acReopenAction10" << "Недавний" << "" << false;
+        QTest::newRow("toolbar style item") << "N111" << "Зачекнутый курсив" << "" << false;
+        QTest::newRow("popup select all") << "N121" << "Выделить все" << "" << true;
+        QTest::newRow("copy path") << "miCopyPath" << "Копировать путь" << "Ctrl+Alt+C" << false;
+    }
+
+    void commandTables() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, enabled);
+        QAction *a = form().commands()->action(name);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
+        QCOMPARE(a->isEnabled(), enabled);
+        QCOMPARE(a->objectName(), name);
+    }
+
+    void menuBarAndToolBarOrder() {
+        QStringList menus;
+        for (QAction *a : form().menuBar()->actions())
+            if (a->isVisible())
+                menus << a->text();
+        QCOMPARE(menus, (QStringList{"Файл", "Правка", "Вставка", "Форматирование", "Кодировка",
+                                     "Дополнительно", "О программе", "[Статус версии]"}));
+        QStringList hints;
+        for (QAction *a : form().commands()->toolBar()->actions())
+            hints << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
+        QCOMPARE(hints, (QStringList{"Новый документ", "Открыть документ", "Сохранить документ",
+                                     "Удалить лист", "Добавить лист", "|", "Вырезать",
+                                     "Копировать", "Вставить", "Шрифт", "Цвет текста", "|",
+                                     "Выравнивание текста", "|", "Стиль шрифта", "|",
+                                     "Найти в тексте", "Найти в файле", "Шифрование",
+                                     "Прокрутить текст(Вниз)", "Прокрутить текст(Наверх)",
+                                     "Настройки", "Печать", "Выход"}));
+        // Every toolbar button is reachable by its name for screen readers.
+        for (QAction *a : form().commands()->toolBar()->actions())
+            if (!a->isSeparator())
+                QCOMPARE(form().commands()->toolBar()->widgetForAction(a)->accessibleName(),
+                         a->toolTip());
+        QCOMPARE(form().commands()->toolButton("ToolButton11")->menu()->objectName(),
+                 QString("ShriftStylePopup"));
+    }
+
+    void sheetCreation_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("named") << "Заметки" << 2 << "Заметки         " << QStringList();
+        QTest::newRow("design name") << "Новый лист" << 2 << "Новый лист         " << QStringList();
+        QTest::newRow("empty name") << "" << 1 << "Главный лист "
+                                    << QStringList{"Введите имя листа!!!"};
+    }
+
+    void sheetCreation() {
+        QFETCH(QString, name);
+        QFETCH(int, sheets);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, messages);
+        Messages m;
+        newSheet(name);
+        QCOMPARE(form().pageControl()->count(), sheets);
+        QCOMPARE(form().pageControl()->tabText(form().pageControl()->currentIndex()), caption);
+        QCOMPARE(m.texts(), messages);
+        QCOMPARE(action("ToolButton4")->isEnabled(), sheets > 1);
+        if (sheets > 1)
+            QVERIFY(form().pageControl()->tabBar()->tabButton(1, QTabBar::RightSide) ||
+                    form().pageControl()->tabBar()->tabButton(1, QTabBar::LeftSide));
+    }
+
+    void newDocument_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<QString>("mainText");
+
+        QTest::newRow("empty sheet") << "" << int(Answer::Yes) << 0 << 1 << "";
+        QTest::newRow("yes clears") << "abc" << int(Answer::Yes) << 1 << 1 << "";
+        QTest::newRow("no adds a sheet") << "abc" << int(Answer::No) << 1 << 2 << "abc";
+        QTest::newRow("cancel") << "abc" << int(Answer::Cancel) << 1 << 1 << "abc";
+    }
+
+    void newDocument() {
+        QFETCH(QString, text);
+        QFETCH(int, answer);
+        QFETCH(int, asked);
+        QFETCH(int, sheets);
+        QFETCH(QString, mainText);
+        type(text);
+        Messages m;
+        m.answers << Answer(answer);
+        action("miNewDocument")->trigger();
+        QCOMPARE(m.shown.size(), asked);
+        if (asked) {
+            QCOMPARE(m.shown.first().text,
+                     QString("Этот лист НЕ пуст\r\nСоздать новый документ в этом листе???"));
+            QCOMPARE(m.shown.first().caption, QString("Velto Message Service"));
+        }
+        QCOMPARE(form().pageControl()->count(), sheets);
+        QCOMPARE(sheets_at(0)->editor()->Text(), mainText);
+    }
+
+    void renameProtectLock() {
+        Messages m;
+        form().mainPanel()->nameEdit()->setText("Имя");
+        action("miRenameSheet")->trigger();
+        QVERIFY(form().mainPanel()->isVisible());
+        QMetaObject::invokeMethod(form().mainPanel()->findChild<QPushButton *>("Button3"), "click");
+        QCOMPARE(form().pageControl()->tabText(0), QString("Имя"));
+
+        action("miProtect")->trigger();
+        action("miProtect")->trigger();
+        const QString note = "  !Текст во вкладке \"Имя\" защищен от записи !";
+        QCOMPARE(form().windowTitle(), "Текстовый редактор Velto" + note + note);
+        QVERIFY(editor()->isReadOnly());
+        action("miUnprotect")->trigger();
+        QVERIFY(!editor()->isReadOnly());
+        QCOMPARE(form().windowTitle(), "Текстовый редактор Velto" + note + note);
+
+        m.answers << Answer::No << Answer::Yes;
+        action("miLockSheet")->trigger();
+        QVERIFY(editor()->isEnabled());
+        action("miLockSheet")->trigger();
+        QVERIFY(!editor()->isEnabled());
+        action("miUnprotect")->trigger();
+        QVERIFY(!editor()->isEnabled());
+        QCOMPARE(m.texts().last(), QString("Разблокировать лист не получится!Вы уверены?!"));
+    }
+
+    void deleteSheetShowsTheLastOne() {
+        Messages m;
+        newSheet("A");
+        newSheet("B");
+        form().pageControl()->setCurrentIndex(1);
+        action("ToolButton4")->trigger();
+        QCOMPARE(form().pageControl()->count(), 2);
+        QCOMPARE(form().pageControl()->currentIndex(), 1);
+        QCOMPARE(form().pageControl()->tabText(1), QString("B         "));
+        action("ToolButton4")->trigger();
+        QCOMPARE(form().pageControl()->count(), 1);
+        QVERIFY(!action("ToolButton4")->isEnabled());
+        QVERIFY(m.shown.isEmpty());  // empty sheets go without a question
+    }
+
+    // Each sheet keeps its own file; removing a sheet before others never
+    // lets a sheet show another sheet's path.
+    void perSheetPaths() {
+        Messages m;
+        sheets_at(0)->setFilePath("/docs/main.rtf");
+        Sheet *a = newSheet("A");
+        a->setFilePath("/docs/a.txt");
+        Sheet *b = newSheet("B");
+        b->setFilePath("/docs/b.txt");
+        QCOMPARE(form().statusPanel(4)->text(), QString("/docs/b.txt"));
+        form().pageControl()->setCurrentWidget(a);
+        QCOMPARE(form().statusPanel(4)->text(), QString("/docs/a.txt"));
+        QVERIFY(sheets().closeSheet(1));
+        form().pageControl()->setCurrentWidget(b);
+        QCOMPARE(form().statusPanel(4)->text(), QString("/docs/b.txt"));
+        Sheet *c = newSheet("C");
+        QCOMPARE(form().statusPanel(4)->text(), QString());
+        Q_UNUSED(c);
+        store::Group g;
+        QCOMPARE(g.valueNames("Velto\\Sections"), (QStringList{"0", "1"}));
+        QCOMPARE(g.readValue("Velto\\Sections", "1"), QString("/docs/b.txt"));
+    }
+
+    // Modified means the text or its formatting changed since the last load
+    // or save; moving the caret or detecting links changes nothing.
+    void modifiedRule() {
+        Sheet *sheet = sheets_at(0);
+        QVERIFY(!sheet->isModified());
+        type("see www.example.org now");
+        QVERIFY(sheet->isModified());
+        sheet->setModified(false);
+        editor()->setSelStart(2);
+        editor()->enableLinkDetection();
+        QCoreApplication::processEvents();
+        QVERIFY(!sheet->isModified());
+        editor()->setSelLength(3);
+        editor()->SelAttributes().setStyle(editing::FontStyle::Bold);
+        QVERIFY(sheet->isModified());
+    }
+
+    void linkOpensOnce() {
+        QList<QUrl> opened;
+        sheets().setUrlOpener([&opened](const QUrl &u) { opened << u; });
+        type("go to www.example.org today");
+        emit editor()->linkPressed(6, 15);
+        QCOMPARE(opened, QList<QUrl>{QUrl("http://www.example.org")});
+        QCOMPARE(editor()->SelText(), QString("www.example.org"));
+    }
+
+    void closeQuestions_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("saveResult");  // -1: nothing can save yet
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("closed");
+
+        QTest::newRow("no, no") << QList<int>{int(Answer::No), int(Answer::No)} << -1 << 2 << true;
+        QTest::newRow("cancel at the first")
+            << QList<int>{int(Answer::Cancel)} << -1 << 1 << false;
+        QTest::newRow("no, then cancel")
+            << QList<int>{int(Answer::No), int(Answer::Cancel)} << -1 << 2 << false;
+        QTest::newRow("yes without saving") << QList<int>{int(Answer::Yes)} << -1 << 1 << false;
+        QTest::newRow("yes, save cancelled") << QList<int>{int(Answer::Yes)} << 0 << 1 << false;
+        QTest::newRow("yes, saved")
+            << QList<int>{int(Answer::Yes), int(Answer::Yes)} << 1 << 2 << true;
+    }
+
+    // Closing the program asks about every non-empty modified sheet in turn.
+    void closeQuestions() {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, saveResult);
+        QFETCH(int, asked);
+        QFETCH(bool, closed);
+        type("main text");
+        newSheet("Empty");
+        newSheet("Second");
+        type("second text");
+        newSheet("Saved");
+        type("saved text");
+        sheets().activeSheet()->setModified(false);
+        if (saveResult >= 0)
+            sheets().setSaveHandler([saveResult](Sheet *s) {
+                if (saveResult)
+                    s->setModified(false);
+                return saveResult == 1;
+            });
+        Messages m;
+        for (int a : answers)
+            m.answers << Answer(a);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        const bool result = form().close();
+        QCOMPARE(m.shown.size(), asked);
+        QCOMPARE(result, closed);
+        QCOMPARE(form().isVisible(), !closed);
+        for (const Message &msg : m.shown)
+            QCOMPARE(msg.text, QString("Вы забыли сохранится!Не сохранившись вы пожалеете об "
+                                       "этом.\r\nСохранить документ?"));
+    }
+
+    void tabCloseAsksAboutThatTab() {
+        Messages m;
+        Sheet *a = newSheet("A");
+        type("typed");
+        newSheet("B");
+        m.answers << Answer::Cancel << Answer::No;
+        emit form().pageControl()->tabCloseRequested(1);
+        QCOMPARE(form().pageControl()->count(), 3);
+        emit form().pageControl()->tabCloseRequested(1);
+        QCOMPARE(form().pageControl()->count(), 2);
+        QCOMPARE(m.shown.size(), 2);
+        QVERIFY(!sheets().sheets().contains(a));
+    }
+
+    void exitWithCheck7() {
+        Messages m;
+        live_->value(settings::setupCheck(7))->set(true);
+        form().show();
+        m.answers << Answer::No;
+        action("miExit")->trigger();
+        QVERIFY(form().isVisible());
+        QCOMPARE(m.texts(), QStringList{"Вы уверены что хотите выйти ???"});
+        m.answers << Answer::Yes;
+        action("ToolButton19")->trigger();
+        QVERIFY(!form().isVisible());
+    }
+
+    void closeStepsCleanUp() {
+        { store::Group g; g.writeValue("Velto\\Sections", "0", "/x"); }
+        QDir().mkpath(folders::userFolder());
+        QFile version(folders::userFile("Velto.txt"));
+        QVERIFY(version.open(QIODevice::WriteOnly));
+        version.close();
+        form().ruler()->setPosition(app::Ruler::First, 40);
+        form().show();
+        QVERIFY(form().close());
+        store::Group g;
+        QVERIFY(!g.keyExists("Velto\\Sections"));
+        QVERIFY(!QFile::exists(folders::userFile("Velto.txt")));
+        QCOMPARE(g.readInteger("setup", "FormatTrackFirst", -1), 40);
+        QVERIFY(g.valueExists("setup", "FormatTrackRight"));
+    }
+
+    void rulerMarkersFromTheStore_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("placedFirst");
+        QTest::addColumn<int>("placedRight");
+        QTest::newRow("inside") << 20 << 700 << 20 << 700;
+        QTest::newRow("beyond the window") << 900 << 5000 << 0 << 782;
+    }
+
+    void rulerMarkersFromTheStore() {
+        QFETCH(int, first);
+        QFETCH(int, right);
+        QFETCH(int, placedFirst);
+        QFETCH(int, placedRight);
+        {
+            store::Group g;
+            g.writeInteger("setup", "FormatTrackFirst", first);
+            g.writeInteger("setup", "FormatTrackRight", right);
+        }
+        settings::LiveSettings live;
+        TForm1 form(&live);
+        QCOMPARE(form.ruler()->position(app::Ruler::First), placedFirst);
+        QCOMPARE(form.ruler()->position(app::Ruler::Right), placedRight);
+    }
+
+    void panelCommandsStoreTheirFlag() {
+        action("miRuler")->trigger();
+        QVERIFY(!form().ruler()->isHidden());
+        {
+            store::Group g;
+            QCOMPARE(g.readString("setup", "Check21", ""), QString("0"));
+        }
+        QMetaObject::invokeMethod(form().findChild<QPushButton *>("sButton1"), "click");
+        QVERIFY(form().formattingPanel()->isHidden());
+        store::Group g;
+        QCOMPARE(g.readString("setup", "Check22", ""), QString("1"));
+        QCOMPARE(g.valueNames("Velto\\setup").size(), 45);  // the whole save command ran
+    }
+
+    // Menu shortcuts win over the editor's own keys, and the bare Insert key
+    // makes a sheet.
+    void keyboard() {
+        Messages m;
+        form().show();
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        editor()->setFocus();
+        QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m.texts(), QStringList{"Нечего выделять!"});
+        QCOMPARE(m.shown.first().icon, app::MessageIcon::None);
+
+        type("abc");
+        editor()->setSelStart(1);
+        QTest::keyClick(editor(), Qt::Key_Delete);
+        QCOMPARE(editor()->Text(), QString("abc"));  // Del deletes only a selection
+        QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(editor()->SelLength(), 3);
+        QTest::keyClick(editor(), Qt::Key_Delete);
+        QCOMPARE(editor()->Text(), QString());
+        QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor()->Text(), QString("abc"));
+
+        QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(!form().ruler()->isHidden());
+
+        QTest::keyClick(editor(), Qt::Key_Insert);
+        QCOMPARE(form().pageControl()->count(), 2);
+    }
+
+    void addonsBinding() {
+        Messages m;
+        QVERIFY(app::addons::findLibrary().isEmpty());
+        QVERIFY(!app::addons::callMainShow(&form()));
+        action("ToolButton14")->trigger();
+        QCOMPARE(m.texts(), QStringList{"Файл libTools.so не найден!"});
+        QCOMPARE(m.shown.first().icon, app::MessageIcon::None);
+
+        QDir().mkpath(folders::userFolder());
+        QVERIFY(QFile::copy(FIXTURE_TOOLS, folders::userFile("libTools.so")));
+        action("ToolButton14")->trigger();
+        QCOMPARE(form().property("fixtureMainShowCalls").toInt(), 1);
+        QVERIFY(form().property("fixtureLeftOverDeleted").toBool());
+        action("miEncryption")->trigger();
+        QCOMPARE(form().property("fixtureMainShowCalls").toInt(), 2);
+        QCoreApplication::processEvents();  // nothing of the unloaded library is left to run
+        QCOMPARE(m.shown.size(), 1);
+        // The menu item shows only when the library existed at start.
+        QVERIFY(!action("miMainAddons")->isVisible());
+        settings::LiveSettings live;
+        TForm1 second(&live);
+        QVERIFY(second.commands()->action("miMainAddons")->isVisible());
+    }
+
+    void errorWindow() {
+        app::TExceptBox box(live_.get());
+        app::ErrorHandler::instance().report("A");
+        QVERIFY(box.isVisible());
+        QCOMPARE(box.errorText()->toPlainText(), QString("A\n"));
+        app::ErrorHandler::instance().report("B");
+        QCOMPARE(box.errorText()->toPlainText(), QString("B\n\nA\n"));
+        QMetaObject::invokeMethod(box.findChild<QPushButton *>("ContinueButton"), "click");
+        QVERIFY(!box.isVisible());
+        QVERIFY(!box.findChild<QPushButton *>("ReportButton")->isEnabled());
+
+        live_->value(settings::setupCheck(8))->set(true);
+        app::ErrorHandler::instance().report("C");
+        QVERIFY(!box.isVisible());
+        QFile log(folders::userFile("ErrorLog.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("C\r\n\r\nB\r\n\r\nA\r\n"));
+    }
+
+    void errorWindowClosesThroughTheQuestions() {
+        Messages m;
+        app::TExceptBox box(live_.get());
+        box.setCloseApplication([this] { form().close(); });
+        form().show();
+        type("unsaved");
+        app::ErrorHandler::instance().report("boom");
+        m.answers << Answer::Cancel;
+        QMetaObject::invokeMethod(box.findChild<QPushButton *>("CloseAppButton"), "click");
+        QVERIFY(form().isVisible());
+        m.answers << Answer::No;
+        QMetaObject::invokeMethod(box.findChild<QPushButton *>("CloseAppButton"), "click");
+        QVERIFY(!form().isVisible());
+    }
+
+    void commandErrorsReachTheHandlerOnce() {
+        QSignalSpy spy(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
+        form().commands()->bind("miOpen", [] { throw Error("Нет такого файла"); });
+        action("miOpen")->trigger();
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().toString(), QString("Нет такого файла"));
+    }
+
+private:
+    Sheet *sheets_at(int i) { return sheets().sheetAt(i); }
+};
+
+int main(int argc, char **argv) {
+    app::Application application(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_main_window.moc"
