@@ -24,26 +24,22 @@ namespace {
 constexpr qsizetype kRtfSize = 10 * 1024 * 1024;
 constexpr qsizetype kTextSize = 20 * 1024 * 1024;
 
-const QByteArray &rtf()
-{
+const QByteArray &rtf() {
     static const QByteArray data = velto::bench::sampleRtf(kRtfSize);
     return data;
 }
 
-const QByteArray &text()
-{
+const QByteArray &text() {
     static const QByteArray data = velto::bench::samplePlainText(kTextSize);
     return data;
 }
 
-const QFont &font()
-{
+const QFont &font() {
     static const QFont f(QStringLiteral("Arial"), 10);
     return f;
 }
 
-void reportMemory(benchmark::State &state, qsizetype fileSize)
-{
+void reportMemory(benchmark::State &state, qsizetype fileSize) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMb = usage.ru_maxrss / 1024.0;
@@ -52,8 +48,7 @@ void reportMemory(benchmark::State &state, qsizetype fileSize)
     state.counters["file_MB"] = double(fileSize) / (1024 * 1024);
 }
 
-void rtfLoad(benchmark::State &state)
-{
+void rtfLoad(benchmark::State &state) {
     const QByteArray &data = rtf();
     for (auto _ : state) {
         QTextDocument document;
@@ -64,17 +59,14 @@ void rtfLoad(benchmark::State &state)
     reportMemory(state, data.size());
 }
 
-void rtfText(benchmark::State &state)
-{
+void rtfText(benchmark::State &state) {
     const QByteArray &data = rtf();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readRtfText(data).size());
+    for (auto _ : state) benchmark::DoNotOptimize(readRtfText(data).size());
     state.SetBytesProcessed(state.iterations() * data.size());
     reportMemory(state, data.size());
 }
 
-void rtfSave(benchmark::State &state)
-{
+void rtfSave(benchmark::State &state) {
     QTextDocument document;
     readRtf(rtf(), document, font(), Qt::black);
     qsizetype written = 0;
@@ -87,8 +79,7 @@ void rtfSave(benchmark::State &state)
     reportMemory(state, written);
 }
 
-void plainLoad(benchmark::State &state)
-{
+void plainLoad(benchmark::State &state) {
     const QByteArray &data = text();
     for (auto _ : state) {
         QTextDocument document;
@@ -100,8 +91,7 @@ void plainLoad(benchmark::State &state)
     reportMemory(state, data.size());
 }
 
-void plainSave(benchmark::State &state)
-{
+void plainSave(benchmark::State &state) {
     QTextDocument document;
     PlainTextLayout layout;
     setDocumentText(document, decodePlainText(text(), &layout));
@@ -123,8 +113,7 @@ BENCHMARK(rtfSave)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(plainLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(plainSave)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-sample-rtf") == 0) {

@@ -12,10 +12,10 @@
 #include <QSet>
 #include <QTextDocument>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 namespace velto::convert {
 
@@ -34,25 +34,21 @@ struct Options {
 
 // The editor's base font and colour for a new sheet: what text without
 // formatting of its own looks like.
-QFont baseFont()
-{
+QFont baseFont() {
     return QFont(QStringLiteral("Arial"), 10);
 }
 
-void printLine(FILE *stream, const QString &line)
-{
+void printLine(FILE *stream, const QString &line) {
     const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
-QString oneLine(QString message)
-{
+QString oneLine(QString message) {
     return message.replace(QLatin1Char('\n'), QLatin1String(": "));
 }
 
-QString shown(const QString &path)
-{
+QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
@@ -62,8 +58,7 @@ public:
     QString message;
 };
 
-Options parse(const QStringList &args)
-{
+Options parse(const QStringList &args) {
     Options options;
     bool targetGiven = false;
     bool optionsEnd = false;
@@ -102,8 +97,7 @@ Options parse(const QStringList &args)
                     QStringLiteral("неизвестная кодировка «%1»: допустимы windows-1251, utf-8")
                         .arg(name));
             options.encoding = encoding;
-        } else if (arg == QLatin1String("--outdir") ||
-                   arg.startsWith(QLatin1String("--outdir="))) {
+        } else if (arg == QLatin1String("--outdir") || arg.startsWith(QLatin1String("--outdir="))) {
             options.outDir = value(i, arg, QStringLiteral("--outdir"));
             if (options.outDir.isEmpty())
                 throw UsageError(QStringLiteral("после --outdir нужно имя папки"));
@@ -120,18 +114,19 @@ Options parse(const QStringList &args)
     return options;
 }
 
-QString extensionOf(Target target)
-{
+QString extensionOf(Target target) {
     switch (target) {
-    case Target::Rtf: return QStringLiteral("rtf");
-    case Target::Bug: return QStringLiteral("bug");
-    case Target::Txt: return QStringLiteral("txt");
+        case Target::Rtf:
+            return QStringLiteral("rtf");
+        case Target::Bug:
+            return QStringLiteral("bug");
+        case Target::Txt:
+            return QStringLiteral("txt");
     }
     return QString();
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
+bool sameFile(const QString &a, const QString &b) {
     struct stat first {};
     struct stat second {};
     if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
@@ -145,14 +140,12 @@ QString convertChecked(const QString &input, const QString &output, const Option
 
 // Converts one file; throws velto::Error with the reason it could not.
 QString convertOne(const QString &input, const Options &options, QSet<QString> &written,
-                   QString *warning)
-{
+                   QString *warning) {
     const QFileInfo inputInfo(input);
-    const QString folder = options.outDir.isEmpty() ? inputInfo.absolutePath()
-                                                    : QDir(options.outDir).absolutePath();
-    const QString output =
-        QDir(folder).filePath(inputInfo.completeBaseName() + QLatin1Char('.') +
-                              extensionOf(options.target));
+    const QString folder =
+        options.outDir.isEmpty() ? inputInfo.absolutePath() : QDir(options.outDir).absolutePath();
+    const QString output = QDir(folder).filePath(inputInfo.completeBaseName() + QLatin1Char('.') +
+                                                 extensionOf(options.target));
     // No input of this run is ever overwritten, its own or another's.
     for (const QString &other : options.files) {
         if (sameFile(other, output) ||
@@ -170,8 +163,7 @@ QString convertOne(const QString &input, const Options &options, QSet<QString> &
 }
 
 QString convertChecked(const QString &input, const QString &output, const Options &options,
-                       QSet<QString> &written, QString *warning)
-{
+                       QSet<QString> &written, QString *warning) {
     const QString key = QFileInfo(output).absoluteFilePath();
     if (written.contains(key))
         throw Error(QStringLiteral("файл «%1» уже записан из другого исходного файла "
@@ -194,8 +186,9 @@ QString convertChecked(const QString &input, const QString &output, const Option
         }
         const QString lost = unencodableCharacters(text, layout.encoding);
         if (!lost.isEmpty()) {
-            *warning = QStringLiteral("в «%1» знаки %2 не представимы в %3 и заменены на «?»; "
-                                      "сохраните с --encoding utf-8, чтобы их сохранить")
+            *warning = QStringLiteral(
+                           "в «%1» знаки %2 не представимы в %3 и заменены на «?»; "
+                           "сохраните с --encoding utf-8, чтобы их сохранить")
                            .arg(shown(output), lost.left(20), encodingName(layout.encoding));
         }
         bytes = encodePlainText(text, layout);
@@ -213,8 +206,7 @@ QString convertChecked(const QString &input, const QString &output, const Option
 
 }  // namespace
 
-bool isConverterCommandLine(int argc, char **argv)
-{
+bool isConverterCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--")
@@ -225,8 +217,7 @@ bool isConverterCommandLine(int argc, char **argv)
     return false;
 }
 
-QString helpText(const QString &program)
-{
+QString helpText(const QString &program) {
     return QStringLiteral(
                "Использование:\n"
                "  %1 [ФАЙЛ]\n"
@@ -242,8 +233,7 @@ QString helpText(const QString &program)
         .arg(program);
 }
 
-int runConverter(int argc, char **argv)
-{
+int runConverter(int argc, char **argv) {
     std::unique_ptr<QGuiApplication> app;
     if (!QCoreApplication::instance()) {
         // No window and no display: the platform must be chosen before the
@@ -252,9 +242,9 @@ int runConverter(int argc, char **argv)
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const QString program = args.isEmpty() ? QStringLiteral("velto") : QFileInfo(args.first()).fileName();
+    for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+    const QString program =
+        args.isEmpty() ? QStringLiteral("velto") : QFileInfo(args.first()).fileName();
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         printLine(stdout, helpText(program));
         return 0;
@@ -268,8 +258,9 @@ int runConverter(int argc, char **argv)
         return 2;
     }
     if (!options.outDir.isEmpty() && !QFileInfo(options.outDir).isDir()) {
-        printLine(stderr, QStringLiteral("%1: папка «%2» не существует")
-                              .arg(program, shown(options.outDir)));
+        printLine(
+            stderr,
+            QStringLiteral("%1: папка «%2» не существует").arg(program, shown(options.outDir)));
         return 2;
     }
 

@@ -3,7 +3,6 @@
 
 #include "convert/converter.h"
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     return velto::convert::runConverter(argc, argv);
 }

@@ -11,6 +11,7 @@ namespace {
 
 // Adobe's Symbol encoding, 0x20 to 0xFF; zero marks bytes without a Unicode
 // equivalent.
+// clang-format off
 constexpr char16_t kSymbolTable[224] = {
     // 0x20
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,
@@ -53,14 +54,13 @@ constexpr char16_t kSymbolTable[224] = {
     0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
 };
+// clang-format on
 
 }  // namespace
 
-SingleByteCodePage::SingleByteCodePage(int codePage)
-{
+SingleByteCodePage::SingleByteCodePage(int codePage) {
     QByteArray all(256, Qt::Uninitialized);
-    for (int i = 0; i < 256; ++i)
-        all[i] = static_cast<char>(i);
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
     QStringDecoder decoder(codePageName(codePage).constData());
     const QString text = decoder.decode(all);
     for (int i = 0; i < 256; ++i) {
@@ -77,8 +77,7 @@ SingleByteCodePage::SingleByteCodePage(int codePage)
     fromUnicode_[0x1A] = 0x1A;
 }
 
-const SingleByteCodePage *SingleByteCodePage::get(int codePage)
-{
+const SingleByteCodePage *SingleByteCodePage::get(int codePage) {
     static QHash<int, std::shared_ptr<const SingleByteCodePage>> cache;
     if (isDoubleByteCodePage(codePage) || codePage == kSymbolCodePage)
         return nullptr;
@@ -95,93 +94,135 @@ const SingleByteCodePage *SingleByteCodePage::get(int codePage)
     return page.get();
 }
 
-const SingleByteCodePage &SingleByteCodePage::windows1251()
-{
+const SingleByteCodePage &SingleByteCodePage::windows1251() {
     static const SingleByteCodePage *page = get(1251);
     return *page;
 }
 
-int codePageForCharset(int charset)
-{
+int codePageForCharset(int charset) {
     switch (charset) {
-    case 0: return 1252;
-    case 1: return 0;
-    case 2: return kSymbolCodePage;
-    case 77: return 10000;
-    case 78: return 10001;
-    case 79: return 10003;
-    case 80: return 10008;
-    case 81: return 10002;
-    case 83: return 10005;
-    case 84: return 10004;
-    case 85: return 10006;
-    case 86: return 10081;
-    case 87: return 10021;
-    case 88: return 10029;
-    case 89: return 10007;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return -1;
+        case 0:
+            return 1252;
+        case 1:
+            return 0;
+        case 2:
+            return kSymbolCodePage;
+        case 77:
+            return 10000;
+        case 78:
+            return 10001;
+        case 79:
+            return 10003;
+        case 80:
+            return 10008;
+        case 81:
+            return 10002;
+        case 83:
+            return 10005;
+        case 84:
+            return 10004;
+        case 85:
+            return 10006;
+        case 86:
+            return 10081;
+        case 87:
+            return 10021;
+        case 88:
+            return 10029;
+        case 89:
+            return 10007;
+        case 128:
+            return 932;
+        case 129:
+            return 949;
+        case 134:
+            return 936;
+        case 136:
+            return 950;
+        case 161:
+            return 1253;
+        case 162:
+            return 1254;
+        case 163:
+            return 1258;
+        case 177:
+            return 1255;
+        case 178:
+            return 1256;
+        case 186:
+            return 1257;
+        case 204:
+            return 1251;
+        case 222:
+            return 874;
+        case 238:
+            return 1250;
+        case 254:
+            return 437;
+        case 255:
+            return 850;
+        default:
+            return -1;
     }
 }
 
-int charsetForCodePage(int codePage)
-{
+int charsetForCodePage(int codePage) {
     switch (codePage) {
-    case 1252: return 0;
-    case 932: return 128;
-    case 949: return 129;
-    case 936: return 134;
-    case 950: return 136;
-    case 1253: return 161;
-    case 1254: return 162;
-    case 1258: return 163;
-    case 1255: return 177;
-    case 1256: return 178;
-    case 1257: return 186;
-    case 1251: return 204;
-    case 874: return 222;
-    case 1250: return 238;
-    case 437: return 254;
-    case 850: return 255;
-    default: return 1;
+        case 1252:
+            return 0;
+        case 932:
+            return 128;
+        case 949:
+            return 129;
+        case 936:
+            return 134;
+        case 950:
+            return 136;
+        case 1253:
+            return 161;
+        case 1254:
+            return 162;
+        case 1258:
+            return 163;
+        case 1255:
+            return 177;
+        case 1256:
+            return 178;
+        case 1257:
+            return 186;
+        case 1251:
+            return 204;
+        case 874:
+            return 222;
+        case 1250:
+            return 238;
+        case 437:
+            return 254;
+        case 850:
+            return 255;
+        default:
+            return 1;
     }
 }
 
-bool isDoubleByteCodePage(int codePage)
-{
+bool isDoubleByteCodePage(int codePage) {
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
-bool isLeadByte(int codePage, unsigned char byte)
-{
+bool isLeadByte(int codePage, unsigned char byte) {
     switch (codePage) {
-    case 932:
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-        return byte >= 0x81 && byte <= 0xFE;
-    default:
-        return false;
+        case 932:
+            return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        case 936:
+        case 949:
+        case 950:
+            return byte >= 0x81 && byte <= 0xFE;
+        default:
+            return false;
     }
 }
 
-QString decodeDoubleByte(int codePage, unsigned char lead, int trail)
-{
+QString decodeDoubleByte(int codePage, unsigned char lead, int trail) {
     QByteArray bytes(1, static_cast<char>(lead));
     if (trail >= 0)
         bytes.append(static_cast<char>(trail));
@@ -191,8 +232,7 @@ QString decodeDoubleByte(int codePage, unsigned char lead, int trail)
     return decoder.decode(bytes);
 }
 
-char16_t symbolToUnicode(unsigned char byte)
-{
+char16_t symbolToUnicode(unsigned char byte) {
     if (byte >= 0x20) {
         const char16_t ch = kSymbolTable[byte - 0x20];
         if (ch != 0)
@@ -201,33 +241,56 @@ char16_t symbolToUnicode(unsigned char byte)
     return char16_t(0xF000 + byte);
 }
 
-QByteArray codePageName(int codePage)
-{
+QByteArray codePageName(int codePage) {
     switch (codePage) {
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    case 866: return "IBM866";
-    case 874: return "windows-874";
-    case 932: return "windows-932";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1252: return "windows-1252";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    case 10000: return "macintosh";
-    case 10007: return "x-mac-cyrillic";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 28591: return "ISO-8859-1";
-    case 28595: return "ISO-8859-5";
-    default: return QByteArray();
+        case 437:
+            return "IBM437";
+        case 850:
+            return "IBM850";
+        case 866:
+            return "IBM866";
+        case 874:
+            return "windows-874";
+        case 932:
+            return "windows-932";
+        case 936:
+            return "GBK";
+        case 949:
+            return "windows-949";
+        case 950:
+            return "Big5";
+        case 1250:
+            return "windows-1250";
+        case 1251:
+            return "windows-1251";
+        case 1252:
+            return "windows-1252";
+        case 1253:
+            return "windows-1253";
+        case 1254:
+            return "windows-1254";
+        case 1255:
+            return "windows-1255";
+        case 1256:
+            return "windows-1256";
+        case 1257:
+            return "windows-1257";
+        case 1258:
+            return "windows-1258";
+        case 10000:
+            return "macintosh";
+        case 10007:
+            return "x-mac-cyrillic";
+        case 20866:
+            return "KOI8-R";
+        case 21866:
+            return "KOI8-U";
+        case 28591:
+            return "ISO-8859-1";
+        case 28595:
+            return "ISO-8859-5";
+        default:
+            return QByteArray();
     }
 }
 

@@ -20,8 +20,7 @@ public:
 
     char16_t decode(unsigned char byte) const { return toUnicode_[byte]; }
     // -1 when the code page cannot hold the character.
-    int encode(char16_t ch) const
-    {
+    int encode(char16_t ch) const {
         const auto it = fromUnicode_[ch];
         return it == 0 && ch != 0 ? -1 : it;
     }

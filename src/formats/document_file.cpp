@@ -10,57 +10,66 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace velto::formats {
 
 namespace {
 
-QString shown(const QString &path)
-{
+QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString causeOf(int error)
-{
+QString causeOf(int error) {
     switch (error) {
-    case ENOENT: return QStringLiteral("файл или папка не существует");
-    case EACCES:
-    case EPERM: return QStringLiteral("нет прав доступа");
-    case EISDIR: return QStringLiteral("это папка, а не файл");
-    case ENOTDIR: return QStringLiteral("часть пути не является папкой");
-    case ELOOP: return QStringLiteral("слишком много символических ссылок");
-    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя");
-    case EIO: return QStringLiteral("ошибка ввода-вывода");
-    case ENOSPC: return QStringLiteral("нет места на диске");
-    case EDQUOT: return QStringLiteral("превышена дисковая квота");
-    case EROFS: return QStringLiteral("файловая система доступна только для чтения");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("открыто слишком много файлов");
-    case ENOMEM: return QStringLiteral("недостаточно памяти");
-    case ETXTBSY:
-    case EBUSY: return QStringLiteral("файл занят");
-    default:
-        return QStringLiteral("системная ошибка %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        case ENOENT:
+            return QStringLiteral("файл или папка не существует");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("нет прав доступа");
+        case EISDIR:
+            return QStringLiteral("это папка, а не файл");
+        case ENOTDIR:
+            return QStringLiteral("часть пути не является папкой");
+        case ELOOP:
+            return QStringLiteral("слишком много символических ссылок");
+        case ENAMETOOLONG:
+            return QStringLiteral("слишком длинное имя");
+        case EIO:
+            return QStringLiteral("ошибка ввода-вывода");
+        case ENOSPC:
+            return QStringLiteral("нет места на диске");
+        case EDQUOT:
+            return QStringLiteral("превышена дисковая квота");
+        case EROFS:
+            return QStringLiteral("файловая система доступна только для чтения");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("открыто слишком много файлов");
+        case ENOMEM:
+            return QStringLiteral("недостаточно памяти");
+        case ETXTBSY:
+        case EBUSY:
+            return QStringLiteral("файл занят");
+        default:
+            return QStringLiteral("системная ошибка %1 (%2)")
+                .arg(error)
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
-[[noreturn]] void failOpen(const QString &path, const QString &cause)
-{
+[[noreturn]] void failOpen(const QString &path, const QString &cause) {
     throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(shown(path), cause));
 }
 
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
+    ~FileDescriptor() {
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -74,8 +83,7 @@ private:
 
 }  // namespace
 
-QByteArray readDocumentFile(const QString &path)
-{
+QByteArray readDocumentFile(const QString &path) {
     if (path.isEmpty())
         failOpen(path, QStringLiteral("имя файла не задано"));
     // Opened without blocking, so a FIFO cannot hold the program; the checks
@@ -126,8 +134,7 @@ QByteArray readDocumentFile(const QString &path)
     return data;
 }
 
-void writeDocumentFile(const QString &path, const QByteArray &bytes)
-{
+void writeDocumentFile(const QString &path, const QByteArray &bytes) {
     if (path.isEmpty())
         throw Error(QStringLiteral("Не удалось сохранить файл: имя файла не задано."));
     QString target = path;
@@ -168,8 +175,7 @@ void writeDocumentFile(const QString &path, const QByteArray &bytes)
 }
 
 LoadedDocument loadDocument(const QString &path, QTextDocument &document, DocumentMode mode,
-                            const QFont &baseFont, const QColor &baseColor)
-{
+                            const QFont &baseFont, const QColor &baseColor) {
     const QByteArray data = readDocumentFile(path);
     LoadedDocument loaded;
     if (mode == DocumentMode::Rich && readRtf(data, document, baseFont, baseColor)) {
@@ -183,16 +189,14 @@ LoadedDocument loadDocument(const QString &path, QTextDocument &document, Docume
 
 QByteArray documentBytes(const QTextDocument &document, DocumentMode mode,
                          const PlainTextLayout &layout, const QFont &baseFont,
-                         const QColor &baseColor)
-{
+                         const QColor &baseColor) {
     if (mode == DocumentMode::Rich)
         return writeRtf(document, baseFont, baseColor);
     return encodePlainText(documentText(document), layout);
 }
 
 void saveDocument(const QString &path, const QTextDocument &document, DocumentMode mode,
-                  const PlainTextLayout &layout, const QFont &baseFont, const QColor &baseColor)
-{
+                  const PlainTextLayout &layout, const QFont &baseFont, const QColor &baseColor) {
     writeDocumentFile(path, documentBytes(document, mode, layout, baseFont, baseColor));
 }
 

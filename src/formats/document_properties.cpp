@@ -2,58 +2,56 @@
 
 namespace velto::formats {
 
-UnderlineKind underlineKind(const QTextCharFormat &format)
-{
+UnderlineKind underlineKind(const QTextCharFormat &format) {
     if (format.hasProperty(UnderlineKindProperty)) {
         const int kind = format.intProperty(UnderlineKindProperty);
         if (kind >= 0 && kind <= static_cast<int>(UnderlineKind::Thick))
             return static_cast<UnderlineKind>(kind);
     }
     switch (format.underlineStyle()) {
-    case QTextCharFormat::NoUnderline:
-        return UnderlineKind::None;
-    case QTextCharFormat::DotLine:
-        return UnderlineKind::Dotted;
-    case QTextCharFormat::DashUnderline:
-        return UnderlineKind::Dash;
-    case QTextCharFormat::DashDotLine:
-        return UnderlineKind::DashDot;
-    case QTextCharFormat::DashDotDotLine:
-        return UnderlineKind::DashDotDot;
-    case QTextCharFormat::WaveUnderline:
-        return UnderlineKind::Wave;
-    default:
-        return UnderlineKind::Single;
+        case QTextCharFormat::NoUnderline:
+            return UnderlineKind::None;
+        case QTextCharFormat::DotLine:
+            return UnderlineKind::Dotted;
+        case QTextCharFormat::DashUnderline:
+            return UnderlineKind::Dash;
+        case QTextCharFormat::DashDotLine:
+            return UnderlineKind::DashDot;
+        case QTextCharFormat::DashDotDotLine:
+            return UnderlineKind::DashDotDot;
+        case QTextCharFormat::WaveUnderline:
+            return UnderlineKind::Wave;
+        default:
+            return UnderlineKind::Single;
     }
 }
 
-void setUnderlineKind(QTextCharFormat &format, UnderlineKind kind)
-{
+void setUnderlineKind(QTextCharFormat &format, UnderlineKind kind) {
     QTextCharFormat::UnderlineStyle style = QTextCharFormat::SingleUnderline;
     switch (kind) {
-    case UnderlineKind::None:
-        style = QTextCharFormat::NoUnderline;
-        break;
-    case UnderlineKind::Dotted:
-        style = QTextCharFormat::DotLine;
-        break;
-    case UnderlineKind::Dash:
-        style = QTextCharFormat::DashUnderline;
-        break;
-    case UnderlineKind::DashDot:
-        style = QTextCharFormat::DashDotLine;
-        break;
-    case UnderlineKind::DashDotDot:
-        style = QTextCharFormat::DashDotDotLine;
-        break;
-    case UnderlineKind::Wave:
-        style = QTextCharFormat::WaveUnderline;
-        break;
-    case UnderlineKind::Single:
-    case UnderlineKind::Words:
-    case UnderlineKind::Double:
-    case UnderlineKind::Thick:
-        break;
+        case UnderlineKind::None:
+            style = QTextCharFormat::NoUnderline;
+            break;
+        case UnderlineKind::Dotted:
+            style = QTextCharFormat::DotLine;
+            break;
+        case UnderlineKind::Dash:
+            style = QTextCharFormat::DashUnderline;
+            break;
+        case UnderlineKind::DashDot:
+            style = QTextCharFormat::DashDotLine;
+            break;
+        case UnderlineKind::DashDotDot:
+            style = QTextCharFormat::DashDotDotLine;
+            break;
+        case UnderlineKind::Wave:
+            style = QTextCharFormat::WaveUnderline;
+            break;
+        case UnderlineKind::Single:
+        case UnderlineKind::Words:
+        case UnderlineKind::Double:
+        case UnderlineKind::Thick:
+            break;
     }
     format.setUnderlineStyle(style);
     if (kind == UnderlineKind::None)
@@ -62,13 +60,11 @@ void setUnderlineKind(QTextCharFormat &format, UnderlineKind kind)
         format.setProperty(UnderlineKindProperty, static_cast<int>(kind));
 }
 
-int fontCharset(const QTextCharFormat &format)
-{
+int fontCharset(const QTextCharFormat &format) {
     return format.hasProperty(FontCharsetProperty) ? format.intProperty(FontCharsetProperty) : -1;
 }
 
-FontPitch fontPitch(const QTextCharFormat &format)
-{
+FontPitch fontPitch(const QTextCharFormat &format) {
     if (format.hasProperty(FontPitchProperty)) {
         const int pitch = format.intProperty(FontPitchProperty);
         if (pitch == 1)
@@ -80,27 +76,23 @@ FontPitch fontPitch(const QTextCharFormat &format)
     return format.fontFixedPitch() ? FontPitch::Fixed : FontPitch::Default;
 }
 
-void setFontCharset(QTextCharFormat &format, int charset)
-{
+void setFontCharset(QTextCharFormat &format, int charset) {
     if (charset < 0)
         format.clearProperty(FontCharsetProperty);
     else
         format.setProperty(FontCharsetProperty, charset);
 }
 
-void setFontPitch(QTextCharFormat &format, FontPitch pitch)
-{
+void setFontPitch(QTextCharFormat &format, FontPitch pitch) {
     format.setProperty(FontPitchProperty, static_cast<int>(pitch));
     format.setFontFixedPitch(pitch == FontPitch::Fixed);
 }
 
-int verticalOffset(const QTextCharFormat &format)
-{
+int verticalOffset(const QTextCharFormat &format) {
     return format.intProperty(VerticalOffsetProperty);
 }
 
-void setVerticalOffset(QTextCharFormat &format, int halfPoints, qreal fontPointSize)
-{
+void setVerticalOffset(QTextCharFormat &format, int halfPoints, qreal fontPointSize) {
     if (halfPoints == 0) {
         format.clearProperty(VerticalOffsetProperty);
         format.clearProperty(QTextFormat::TextBaselineOffset);
@@ -111,23 +103,21 @@ void setVerticalOffset(QTextCharFormat &format, int halfPoints, qreal fontPointS
     format.setBaselineOffset(halfPoints * 50.0 / size);
 }
 
-bool isEditorListStyle(QTextListFormat::Style style)
-{
+bool isEditorListStyle(QTextListFormat::Style style) {
     switch (style) {
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListDecimal:
-    case QTextListFormat::ListLowerAlpha:
-    case QTextListFormat::ListUpperAlpha:
-    case QTextListFormat::ListLowerRoman:
-    case QTextListFormat::ListUpperRoman:
-        return true;
-    default:
-        return false;
+        case QTextListFormat::ListDisc:
+        case QTextListFormat::ListDecimal:
+        case QTextListFormat::ListLowerAlpha:
+        case QTextListFormat::ListUpperAlpha:
+        case QTextListFormat::ListLowerRoman:
+        case QTextListFormat::ListUpperRoman:
+            return true;
+        default:
+            return false;
     }
 }
 
-QString pictureResourceName(int serial)
-{
+QString pictureResourceName(int serial) {
     return QStringLiteral("velto-picture:%1").arg(serial);
 }
 

@@ -72,8 +72,12 @@ void setVerticalOffset(QTextCharFormat &format, int halfPoints, qreal fontPointS
 // Paragraph indents and picture sizes live in Qt's document units, pixels at
 // 96 per inch, so one pixel is 3/4 point, which is also the editor ruler's
 // conversion. Files count twips (1/20 point).
-inline qreal twipsToPixels(qreal twips) { return twips / 15.0; }
-inline int pixelsToTwips(qreal pixels) { return qRound(pixels * 15.0); }
+inline qreal twipsToPixels(qreal twips) {
+    return twips / 15.0;
+}
+inline int pixelsToTwips(qreal pixels) {
+    return qRound(pixels * 15.0);
+}
 
 // Bullets and the five numbering kinds of the editor, as Qt list styles.
 // Anything else a list may carry is written as decimal numbering.

@@ -11,8 +11,7 @@ namespace velto::formats {
 
 namespace {
 
-bool isValidUtf8(const QByteArray &data, qsizetype from, bool *nonAscii)
-{
+bool isValidUtf8(const QByteArray &data, qsizetype from, bool *nonAscii) {
     *nonAscii = false;
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData()) + from;
     const auto *end = reinterpret_cast<const unsigned char *>(data.constData()) + data.size();
@@ -52,19 +51,20 @@ bool isValidUtf8(const QByteArray &data, qsizetype from, bool *nonAscii)
     return true;
 }
 
-QStringConverter::Encoding qtEncoding(TextEncoding encoding)
-{
+QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Utf16LE: return QStringConverter::Utf16LE;
-    case TextEncoding::Utf16BE: return QStringConverter::Utf16BE;
-    default: return QStringConverter::Utf8;
+        case TextEncoding::Utf16LE:
+            return QStringConverter::Utf16LE;
+        case TextEncoding::Utf16BE:
+            return QStringConverter::Utf16BE;
+        default:
+            return QStringConverter::Utf8;
     }
 }
 
 }  // namespace
 
-QString decodePlainText(const QByteArray &data, PlainTextLayout *layout)
-{
+QString decodePlainText(const QByteArray &data, PlainTextLayout *layout) {
     PlainTextLayout found;
     QString text;
     if (data.startsWith("\xEF\xBB\xBF")) {
@@ -72,8 +72,8 @@ QString decodePlainText(const QByteArray &data, PlainTextLayout *layout)
         found.byteOrderMark = true;
         text = QString::fromUtf8(data.constData() + 3, data.size() - 3);
     } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        found.encoding = data.startsWith("\xFF\xFE") ? TextEncoding::Utf16LE
-                                                     : TextEncoding::Utf16BE;
+        found.encoding =
+            data.startsWith("\xFF\xFE") ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
         found.byteOrderMark = true;
         QStringDecoder decoder(qtEncoding(found.encoding));
         text = decoder.decode(QByteArrayView(data).sliced(2));
@@ -86,8 +86,7 @@ QString decodePlainText(const QByteArray &data, PlainTextLayout *layout)
             const SingleByteCodePage &page = SingleByteCodePage::windows1251();
             text.resize(data.size());
             QChar *out = text.data();
-            for (qsizetype i = 0; i < data.size(); ++i)
-                out[i] = QChar(page.decode(uchar(data[i])));
+            for (qsizetype i = 0; i < data.size(); ++i) out[i] = QChar(page.decode(uchar(data[i])));
         }
     }
 
@@ -133,8 +132,7 @@ QString decodePlainText(const QByteArray &data, PlainTextLayout *layout)
     return lines;
 }
 
-QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout)
-{
+QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout) {
     QString withEnds;
     const QString lineEnd = layout.lineEnd == LineEnd::CrLf ? QStringLiteral("\r\n")
                             : layout.lineEnd == LineEnd::Lf ? QStringLiteral("\n")
@@ -168,9 +166,9 @@ QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout)
         }
         return out;
     }
-    QStringEncoder encoder(qtEncoding(layout.encoding),
-                           layout.byteOrderMark ? QStringConverter::Flag::WriteBom
-                                                : QStringConverter::Flag::Default);
+    QStringEncoder encoder(qtEncoding(layout.encoding), layout.byteOrderMark
+                                                            ? QStringConverter::Flag::WriteBom
+                                                            : QStringConverter::Flag::Default);
     out = encoder.encode(withEnds);
     if (layout.byteOrderMark && withEnds.isEmpty()) {
         // An empty file read with a mark keeps it.
@@ -181,8 +179,7 @@ QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout)
     return out;
 }
 
-QString unencodableCharacters(const QString &text, TextEncoding encoding)
-{
+QString unencodableCharacters(const QString &text, TextEncoding encoding) {
     QString result;
     if (encoding != TextEncoding::Windows1251)
         return result;
@@ -200,8 +197,7 @@ QString unencodableCharacters(const QString &text, TextEncoding encoding)
     return result;
 }
 
-QString documentText(const QTextDocument &document)
-{
+QString documentText(const QTextDocument &document) {
     QString text;
     text.reserve(document.characterCount());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -217,8 +213,7 @@ QString documentText(const QTextDocument &document)
     return text;
 }
 
-void setDocumentText(QTextDocument &document, const QString &text)
-{
+void setDocumentText(QTextDocument &document, const QString &text) {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.setPlainText(text);
@@ -226,19 +221,21 @@ void setDocumentText(QTextDocument &document, const QString &text)
     document.setModified(false);
 }
 
-QString encodingName(TextEncoding encoding)
-{
+QString encodingName(TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Windows1251: return QStringLiteral("windows-1251");
-    case TextEncoding::Utf8: return QStringLiteral("utf-8");
-    case TextEncoding::Utf16LE: return QStringLiteral("utf-16le");
-    case TextEncoding::Utf16BE: return QStringLiteral("utf-16be");
+        case TextEncoding::Windows1251:
+            return QStringLiteral("windows-1251");
+        case TextEncoding::Utf8:
+            return QStringLiteral("utf-8");
+        case TextEncoding::Utf16LE:
+            return QStringLiteral("utf-16le");
+        case TextEncoding::Utf16BE:
+            return QStringLiteral("utf-16be");
     }
     return QString();
 }
 
-bool encodingFromName(const QString &name, TextEncoding *encoding)
-{
+bool encodingFromName(const QString &name, TextEncoding *encoding) {
     const QString lower = name.toLower();
     if (lower == QLatin1String("windows-1251") || lower == QLatin1String("cp1251")) {
         *encoding = TextEncoding::Windows1251;

@@ -121,13 +121,11 @@ struct Tables {
     std::vector<QColor> colors;
     bool rtlDocument = false;
 
-    const FontEntry *font(int id) const
-    {
+    const FontEntry *font(int id) const {
         const auto it = fonts.constFind(id);
         return it == fonts.constEnd() ? nullptr : &*it;
     }
-    QColor color(int index) const
-    {
+    QColor color(int index) const {
         return index >= 0 && index < static_cast<int>(colors.size()) ? colors[index] : QColor();
     }
 };
@@ -137,145 +135,402 @@ public:
     virtual ~Sink() = default;
     virtual void text(QStringView text, const CharState &state) = 0;
     virtual void picture(Picture &picture, const CharState &state) = 0;
-    virtual void endParagraph(const ParaState &para, const ListRef &list,
-                              const CharState &mark, bool empty) = 0;
+    virtual void endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
+                              bool empty) = 0;
     virtual void finish() = 0;
 };
 
 enum Kw : int {
     KwUnknown = 0,
     // destinations handled
-    KwFontTbl, KwColorTbl, KwListTable, KwList, KwListLevel, KwListOverrideTable,
-    KwListOverride, KwPict, KwShpPict, KwShp, KwShpRslt, KwObject, KwResult, KwField,
-    KwFldRslt, KwUpr, KwUd, KwListText, KwPnText, KwPn, KwSkipDest,
+    KwFontTbl,
+    KwColorTbl,
+    KwListTable,
+    KwList,
+    KwListLevel,
+    KwListOverrideTable,
+    KwListOverride,
+    KwPict,
+    KwShpPict,
+    KwShp,
+    KwShpRslt,
+    KwObject,
+    KwResult,
+    KwField,
+    KwFldRslt,
+    KwUpr,
+    KwUd,
+    KwListText,
+    KwPnText,
+    KwPn,
+    KwSkipDest,
     // text
-    KwPar, KwLine, KwTab, KwPage, KwSect, KwCell, KwRow, KwLquote, KwRquote, KwLdblquote,
-    KwRdblquote, KwEmdash, KwEndash, KwBullet, KwEmspace, KwEnspace, KwQmspace, KwZwj, KwZwnj,
-    KwLtrmark, KwRtlmark, KwU, KwUc, KwBin,
+    KwPar,
+    KwLine,
+    KwTab,
+    KwPage,
+    KwSect,
+    KwCell,
+    KwRow,
+    KwLquote,
+    KwRquote,
+    KwLdblquote,
+    KwRdblquote,
+    KwEmdash,
+    KwEndash,
+    KwBullet,
+    KwEmspace,
+    KwEnspace,
+    KwQmspace,
+    KwZwj,
+    KwZwnj,
+    KwLtrmark,
+    KwRtlmark,
+    KwU,
+    KwUc,
+    KwBin,
     // document
-    KwAnsi, KwMac, KwPc, KwPca, KwAnsiCpg, KwDeff, KwRtlDoc, KwLtrDoc,
+    KwAnsi,
+    KwMac,
+    KwPc,
+    KwPca,
+    KwAnsiCpg,
+    KwDeff,
+    KwRtlDoc,
+    KwLtrDoc,
     // fonts and colours
-    KwF, KwFcharset, KwCpg, KwFprq, KwRed, KwGreen, KwBlue,
+    KwF,
+    KwFcharset,
+    KwCpg,
+    KwFprq,
+    KwRed,
+    KwGreen,
+    KwBlue,
     // character
-    KwPlain, KwB, KwI, KwStrike, KwStriked, KwUl, KwUld, KwUldb, KwUlw, KwUlwave, KwUlth,
-    KwUldash, KwUldashd, KwUldashdd, KwUlnone, KwUlc, KwFs, KwCf, KwCb, KwChcbpat,
-    KwHighlight, KwUp, KwDn, KwSuper, KwSub, KwNoSuperSub, KwV,
+    KwPlain,
+    KwB,
+    KwI,
+    KwStrike,
+    KwStriked,
+    KwUl,
+    KwUld,
+    KwUldb,
+    KwUlw,
+    KwUlwave,
+    KwUlth,
+    KwUldash,
+    KwUldashd,
+    KwUldashdd,
+    KwUlnone,
+    KwUlc,
+    KwFs,
+    KwCf,
+    KwCb,
+    KwChcbpat,
+    KwHighlight,
+    KwUp,
+    KwDn,
+    KwSuper,
+    KwSub,
+    KwNoSuperSub,
+    KwV,
     // paragraph
-    KwPard, KwQl, KwQr, KwQc, KwQj, KwLi, KwRi, KwFi, KwLin, KwRin, KwRtlPar, KwLtrPar, KwLs,
+    KwPard,
+    KwQl,
+    KwQr,
+    KwQc,
+    KwQj,
+    KwLi,
+    KwRi,
+    KwFi,
+    KwLin,
+    KwRin,
+    KwRtlPar,
+    KwLtrPar,
+    KwLs,
     KwIlvl,
     // lists
-    KwListId, KwLevelNfc, KwPnLvlBlt, KwPnLvlBody, KwPnLvlCont, KwPnLvl, KwPnDec, KwPnUcltr,
-    KwPnLcltr, KwPnUcrm, KwPnLcrm,
+    KwListId,
+    KwLevelNfc,
+    KwPnLvlBlt,
+    KwPnLvlBody,
+    KwPnLvlCont,
+    KwPnLvl,
+    KwPnDec,
+    KwPnUcltr,
+    KwPnLcltr,
+    KwPnUcrm,
+    KwPnLcrm,
     // pictures
-    KwPicw, KwPich, KwPicwgoal, KwPichgoal, KwPicscalex, KwPicscaley, KwPngBlip, KwJpegBlip,
-    KwDibitmap, KwPicFormat,
+    KwPicw,
+    KwPich,
+    KwPicwgoal,
+    KwPichgoal,
+    KwPicscalex,
+    KwPicscaley,
+    KwPngBlip,
+    KwJpegBlip,
+    KwDibitmap,
+    KwPicFormat,
 };
 
-const std::unordered_map<std::string_view, int> &keywords()
-{
+const std::unordered_map<std::string_view, int> &keywords() {
     static const std::unordered_map<std::string_view, int> table = {
-        {"fonttbl", KwFontTbl}, {"colortbl", KwColorTbl}, {"listtable", KwListTable},
-        {"list", KwList}, {"listlevel", KwListLevel},
-        {"listoverridetable", KwListOverrideTable}, {"listoverride", KwListOverride},
-        {"pict", KwPict}, {"shppict", KwShpPict}, {"shp", KwShp}, {"shprslt", KwShpRslt},
-        {"object", KwObject}, {"result", KwResult}, {"field", KwField},
-        {"fldrslt", KwFldRslt}, {"upr", KwUpr}, {"ud", KwUd}, {"listtext", KwListText},
-        {"pntext", KwPnText}, {"pn", KwPn},
+        {"fonttbl", KwFontTbl},
+        {"colortbl", KwColorTbl},
+        {"listtable", KwListTable},
+        {"list", KwList},
+        {"listlevel", KwListLevel},
+        {"listoverridetable", KwListOverrideTable},
+        {"listoverride", KwListOverride},
+        {"pict", KwPict},
+        {"shppict", KwShpPict},
+        {"shp", KwShp},
+        {"shprslt", KwShpRslt},
+        {"object", KwObject},
+        {"result", KwResult},
+        {"field", KwField},
+        {"fldrslt", KwFldRslt},
+        {"upr", KwUpr},
+        {"ud", KwUd},
+        {"listtext", KwListText},
+        {"pntext", KwPnText},
+        {"pn", KwPn},
         // Destinations whose text is not part of the document.
-        {"stylesheet", KwSkipDest}, {"info", KwSkipDest}, {"header", KwSkipDest},
-        {"headerl", KwSkipDest}, {"headerr", KwSkipDest}, {"headerf", KwSkipDest},
-        {"footer", KwSkipDest}, {"footerl", KwSkipDest}, {"footerr", KwSkipDest},
-        {"footerf", KwSkipDest}, {"footnote", KwSkipDest}, {"annotation", KwSkipDest},
-        {"nonesttables", KwSkipDest}, {"xe", KwSkipDest}, {"tc", KwSkipDest},
-        {"tcn", KwSkipDest}, {"nonshppict", KwSkipDest}, {"fldinst", KwSkipDest},
-        {"shpinst", KwSkipDest}, {"objdata", KwSkipDest}, {"objclass", KwSkipDest},
-        {"objname", KwSkipDest}, {"objalias", KwSkipDest}, {"objsect", KwSkipDest},
-        {"objitem", KwSkipDest}, {"objtopic", KwSkipDest}, {"filetbl", KwSkipDest},
-        {"revtbl", KwSkipDest}, {"rsidtbl", KwSkipDest}, {"pnseclvl", KwSkipDest},
-        {"leveltext", KwSkipDest}, {"levelnumbers", KwSkipDest}, {"listname", KwSkipDest},
-        {"txe", KwSkipDest}, {"rxe", KwSkipDest}, {"author", KwSkipDest},
-        {"title", KwSkipDest}, {"subject", KwSkipDest}, {"operator", KwSkipDest},
-        {"comment", KwSkipDest}, {"doccomm", KwSkipDest}, {"keywords", KwSkipDest},
-        {"company", KwSkipDest}, {"template", KwSkipDest}, {"ftnsep", KwSkipDest},
-        {"ftnsepc", KwSkipDest}, {"ftncn", KwSkipDest}, {"aftnsep", KwSkipDest},
-        {"aftnsepc", KwSkipDest}, {"aftncn", KwSkipDest}, {"private", KwSkipDest},
-        {"falt", KwSkipDest}, {"panose", KwSkipDest}, {"fontemb", KwSkipDest},
-        {"fontfile", KwSkipDest}, {"pntxta", KwSkipDest}, {"pntxtb", KwSkipDest},
-        {"atnid", KwSkipDest}, {"atnauthor", KwSkipDest}, {"atntime", KwSkipDest},
-        {"atnref", KwSkipDest}, {"atndate", KwSkipDest}, {"bkmkstart", KwSkipDest},
-        {"bkmkend", KwSkipDest}, {"sp", KwSkipDest}, {"themedata", KwSkipDest},
-        {"colorschememapping", KwSkipDest}, {"datastore", KwSkipDest},
-        {"latentstyles", KwSkipDest}, {"generator", KwSkipDest}, {"xmlnstbl", KwSkipDest},
-        {"pgdsctbl", KwSkipDest}, {"docvar", KwSkipDest}, {"userprops", KwSkipDest},
-        {"blipuid", KwSkipDest}, {"picprop", KwSkipDest}, {"lfolevel", KwSkipDest},
+        {"stylesheet", KwSkipDest},
+        {"info", KwSkipDest},
+        {"header", KwSkipDest},
+        {"headerl", KwSkipDest},
+        {"headerr", KwSkipDest},
+        {"headerf", KwSkipDest},
+        {"footer", KwSkipDest},
+        {"footerl", KwSkipDest},
+        {"footerr", KwSkipDest},
+        {"footerf", KwSkipDest},
+        {"footnote", KwSkipDest},
+        {"annotation", KwSkipDest},
+        {"nonesttables", KwSkipDest},
+        {"xe", KwSkipDest},
+        {"tc", KwSkipDest},
+        {"tcn", KwSkipDest},
+        {"nonshppict", KwSkipDest},
+        {"fldinst", KwSkipDest},
+        {"shpinst", KwSkipDest},
+        {"objdata", KwSkipDest},
+        {"objclass", KwSkipDest},
+        {"objname", KwSkipDest},
+        {"objalias", KwSkipDest},
+        {"objsect", KwSkipDest},
+        {"objitem", KwSkipDest},
+        {"objtopic", KwSkipDest},
+        {"filetbl", KwSkipDest},
+        {"revtbl", KwSkipDest},
+        {"rsidtbl", KwSkipDest},
+        {"pnseclvl", KwSkipDest},
+        {"leveltext", KwSkipDest},
+        {"levelnumbers", KwSkipDest},
+        {"listname", KwSkipDest},
+        {"txe", KwSkipDest},
+        {"rxe", KwSkipDest},
+        {"author", KwSkipDest},
+        {"title", KwSkipDest},
+        {"subject", KwSkipDest},
+        {"operator", KwSkipDest},
+        {"comment", KwSkipDest},
+        {"doccomm", KwSkipDest},
+        {"keywords", KwSkipDest},
+        {"company", KwSkipDest},
+        {"template", KwSkipDest},
+        {"ftnsep", KwSkipDest},
+        {"ftnsepc", KwSkipDest},
+        {"ftncn", KwSkipDest},
+        {"aftnsep", KwSkipDest},
+        {"aftnsepc", KwSkipDest},
+        {"aftncn", KwSkipDest},
+        {"private", KwSkipDest},
+        {"falt", KwSkipDest},
+        {"panose", KwSkipDest},
+        {"fontemb", KwSkipDest},
+        {"fontfile", KwSkipDest},
+        {"pntxta", KwSkipDest},
+        {"pntxtb", KwSkipDest},
+        {"atnid", KwSkipDest},
+        {"atnauthor", KwSkipDest},
+        {"atntime", KwSkipDest},
+        {"atnref", KwSkipDest},
+        {"atndate", KwSkipDest},
+        {"bkmkstart", KwSkipDest},
+        {"bkmkend", KwSkipDest},
+        {"sp", KwSkipDest},
+        {"themedata", KwSkipDest},
+        {"colorschememapping", KwSkipDest},
+        {"datastore", KwSkipDest},
+        {"latentstyles", KwSkipDest},
+        {"generator", KwSkipDest},
+        {"xmlnstbl", KwSkipDest},
+        {"pgdsctbl", KwSkipDest},
+        {"docvar", KwSkipDest},
+        {"userprops", KwSkipDest},
+        {"blipuid", KwSkipDest},
+        {"picprop", KwSkipDest},
+        {"lfolevel", KwSkipDest},
         // text
-        {"par", KwPar}, {"line", KwLine}, {"tab", KwTab}, {"page", KwPage}, {"sect", KwSect},
-        {"cell", KwCell}, {"nestcell", KwCell}, {"row", KwRow}, {"nestrow", KwRow},
-        {"lquote", KwLquote}, {"rquote", KwRquote}, {"ldblquote", KwLdblquote},
-        {"rdblquote", KwRdblquote}, {"emdash", KwEmdash}, {"endash", KwEndash},
-        {"bullet", KwBullet}, {"emspace", KwEmspace}, {"enspace", KwEnspace},
-        {"qmspace", KwQmspace}, {"zwj", KwZwj}, {"zwnj", KwZwnj}, {"ltrmark", KwLtrmark},
-        {"rtlmark", KwRtlmark}, {"u", KwU}, {"uc", KwUc}, {"bin", KwBin},
+        {"par", KwPar},
+        {"line", KwLine},
+        {"tab", KwTab},
+        {"page", KwPage},
+        {"sect", KwSect},
+        {"cell", KwCell},
+        {"nestcell", KwCell},
+        {"row", KwRow},
+        {"nestrow", KwRow},
+        {"lquote", KwLquote},
+        {"rquote", KwRquote},
+        {"ldblquote", KwLdblquote},
+        {"rdblquote", KwRdblquote},
+        {"emdash", KwEmdash},
+        {"endash", KwEndash},
+        {"bullet", KwBullet},
+        {"emspace", KwEmspace},
+        {"enspace", KwEnspace},
+        {"qmspace", KwQmspace},
+        {"zwj", KwZwj},
+        {"zwnj", KwZwnj},
+        {"ltrmark", KwLtrmark},
+        {"rtlmark", KwRtlmark},
+        {"u", KwU},
+        {"uc", KwUc},
+        {"bin", KwBin},
         // document
-        {"ansi", KwAnsi}, {"mac", KwMac}, {"pc", KwPc}, {"pca", KwPca},
-        {"ansicpg", KwAnsiCpg}, {"deff", KwDeff}, {"rtldoc", KwRtlDoc}, {"ltrdoc", KwLtrDoc},
+        {"ansi", KwAnsi},
+        {"mac", KwMac},
+        {"pc", KwPc},
+        {"pca", KwPca},
+        {"ansicpg", KwAnsiCpg},
+        {"deff", KwDeff},
+        {"rtldoc", KwRtlDoc},
+        {"ltrdoc", KwLtrDoc},
         // fonts and colours
-        {"f", KwF}, {"fcharset", KwFcharset}, {"cpg", KwCpg}, {"fprq", KwFprq},
-        {"red", KwRed}, {"green", KwGreen}, {"blue", KwBlue},
+        {"f", KwF},
+        {"fcharset", KwFcharset},
+        {"cpg", KwCpg},
+        {"fprq", KwFprq},
+        {"red", KwRed},
+        {"green", KwGreen},
+        {"blue", KwBlue},
         // character
-        {"plain", KwPlain}, {"b", KwB}, {"i", KwI}, {"strike", KwStrike},
-        {"striked", KwStriked}, {"ul", KwUl}, {"uld", KwUld}, {"uldb", KwUldb},
-        {"ulw", KwUlw}, {"ulwave", KwUlwave}, {"ulhwave", KwUlwave},
-        {"ululdbwave", KwUlwave}, {"ulth", KwUlth}, {"ulthd", KwUlth}, {"ulthdash", KwUlth},
-        {"ulthdashd", KwUlth}, {"ulthdashdd", KwUlth}, {"ulthldash", KwUlth},
-        {"uldash", KwUldash}, {"ulldash", KwUldash}, {"uldashd", KwUldashd},
-        {"uldashdd", KwUldashdd}, {"ulnone", KwUlnone}, {"ulc", KwUlc}, {"fs", KwFs},
-        {"cf", KwCf}, {"cb", KwCb}, {"chcbpat", KwChcbpat}, {"highlight", KwHighlight},
-        {"up", KwUp}, {"dn", KwDn}, {"super", KwSuper}, {"sub", KwSub},
-        {"nosupersub", KwNoSuperSub}, {"v", KwV},
+        {"plain", KwPlain},
+        {"b", KwB},
+        {"i", KwI},
+        {"strike", KwStrike},
+        {"striked", KwStriked},
+        {"ul", KwUl},
+        {"uld", KwUld},
+        {"uldb", KwUldb},
+        {"ulw", KwUlw},
+        {"ulwave", KwUlwave},
+        {"ulhwave", KwUlwave},
+        {"ululdbwave", KwUlwave},
+        {"ulth", KwUlth},
+        {"ulthd", KwUlth},
+        {"ulthdash", KwUlth},
+        {"ulthdashd", KwUlth},
+        {"ulthdashdd", KwUlth},
+        {"ulthldash", KwUlth},
+        {"uldash", KwUldash},
+        {"ulldash", KwUldash},
+        {"uldashd", KwUldashd},
+        {"uldashdd", KwUldashdd},
+        {"ulnone", KwUlnone},
+        {"ulc", KwUlc},
+        {"fs", KwFs},
+        {"cf", KwCf},
+        {"cb", KwCb},
+        {"chcbpat", KwChcbpat},
+        {"highlight", KwHighlight},
+        {"up", KwUp},
+        {"dn", KwDn},
+        {"super", KwSuper},
+        {"sub", KwSub},
+        {"nosupersub", KwNoSuperSub},
+        {"v", KwV},
         // paragraph
-        {"pard", KwPard}, {"ql", KwQl}, {"qr", KwQr}, {"qc", KwQc}, {"qj", KwQj},
-        {"qd", KwQj}, {"li", KwLi}, {"ri", KwRi}, {"fi", KwFi}, {"lin", KwLin},
-        {"rin", KwRin}, {"rtlpar", KwRtlPar}, {"ltrpar", KwLtrPar}, {"ls", KwLs},
+        {"pard", KwPard},
+        {"ql", KwQl},
+        {"qr", KwQr},
+        {"qc", KwQc},
+        {"qj", KwQj},
+        {"qd", KwQj},
+        {"li", KwLi},
+        {"ri", KwRi},
+        {"fi", KwFi},
+        {"lin", KwLin},
+        {"rin", KwRin},
+        {"rtlpar", KwRtlPar},
+        {"ltrpar", KwLtrPar},
+        {"ls", KwLs},
         {"ilvl", KwIlvl},
         // lists
-        {"listid", KwListId}, {"levelnfc", KwLevelNfc}, {"levelnfcn", KwLevelNfc},
-        {"pnlvlblt", KwPnLvlBlt}, {"pnlvlbody", KwPnLvlBody}, {"pnlvlcont", KwPnLvlCont},
-        {"pnlvl", KwPnLvl}, {"pndec", KwPnDec}, {"pnucltr", KwPnUcltr},
-        {"pnlcltr", KwPnLcltr}, {"pnucrm", KwPnUcrm}, {"pnlcrm", KwPnLcrm},
+        {"listid", KwListId},
+        {"levelnfc", KwLevelNfc},
+        {"levelnfcn", KwLevelNfc},
+        {"pnlvlblt", KwPnLvlBlt},
+        {"pnlvlbody", KwPnLvlBody},
+        {"pnlvlcont", KwPnLvlCont},
+        {"pnlvl", KwPnLvl},
+        {"pndec", KwPnDec},
+        {"pnucltr", KwPnUcltr},
+        {"pnlcltr", KwPnLcltr},
+        {"pnucrm", KwPnUcrm},
+        {"pnlcrm", KwPnLcrm},
         // pictures
-        {"picw", KwPicw}, {"pich", KwPich}, {"picwgoal", KwPicwgoal},
-        {"pichgoal", KwPichgoal}, {"picscalex", KwPicscalex}, {"picscaley", KwPicscaley},
-        {"pngblip", KwPngBlip}, {"jpegblip", KwJpegBlip}, {"dibitmap", KwDibitmap},
-        {"emfblip", KwPicFormat}, {"wmetafile", KwPicFormat}, {"macpict", KwPicFormat},
-        {"pmmetafile", KwPicFormat}, {"wbitmap", KwPicFormat},
-        {"wbmbitspixel", KwPicFormat}, {"wbmplanes", KwPicFormat},
+        {"picw", KwPicw},
+        {"pich", KwPich},
+        {"picwgoal", KwPicwgoal},
+        {"pichgoal", KwPichgoal},
+        {"picscalex", KwPicscalex},
+        {"picscaley", KwPicscaley},
+        {"pngblip", KwPngBlip},
+        {"jpegblip", KwJpegBlip},
+        {"dibitmap", KwDibitmap},
+        {"emfblip", KwPicFormat},
+        {"wmetafile", KwPicFormat},
+        {"macpict", KwPicFormat},
+        {"pmmetafile", KwPicFormat},
+        {"wbitmap", KwPicFormat},
+        {"wbmbitspixel", KwPicFormat},
+        {"wbmplanes", KwPicFormat},
         {"wbmwidthbytes", KwPicFormat},
     };
     return table;
 }
 
-bool isDestinationKeyword(int kw)
-{
+bool isDestinationKeyword(int kw) {
     return kw >= KwFontTbl && kw <= KwSkipDest;
 }
 
-QTextListFormat::Style styleForLevelNumberFormat(int nfc, bool *mapped)
-{
+QTextListFormat::Style styleForLevelNumberFormat(int nfc, bool *mapped) {
     *mapped = true;
     switch (nfc) {
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    case 23: return QTextListFormat::ListDisc;
-    case 255: *mapped = false; return QTextListFormat::ListDecimal;
-    default: return QTextListFormat::ListDecimal;
+        case 1:
+            return QTextListFormat::ListUpperRoman;
+        case 2:
+            return QTextListFormat::ListLowerRoman;
+        case 3:
+            return QTextListFormat::ListUpperAlpha;
+        case 4:
+            return QTextListFormat::ListLowerAlpha;
+        case 23:
+            return QTextListFormat::ListDisc;
+        case 255:
+            *mapped = false;
+            return QTextListFormat::ListDecimal;
+        default:
+            return QTextListFormat::ListDecimal;
     }
 }
 
-void replaceLoneSurrogates(QString &text)
-{
+void replaceLoneSurrogates(QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
@@ -285,8 +540,7 @@ void replaceLoneSurrogates(QString &text)
     }
 }
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -298,8 +552,7 @@ int hexValue(char c)
 
 // A device-independent bitmap as RTF carries it lacks the file header that
 // image readers look for; this adds one.
-QByteArray bmpFromDib(const QByteArray &dib)
-{
+QByteArray bmpFromDib(const QByteArray &dib) {
     if (dib.size() < 16)
         return {};
     auto le32 = [&](int at) {
@@ -331,8 +584,7 @@ QByteArray bmpFromDib(const QByteArray &dib)
     bmp.reserve(total);
     bmp.append("BM");
     auto put32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bmp.append(char((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i) bmp.append(char((v >> (8 * i)) & 0xFF));
     };
     put32(total);
     put32(0);
@@ -341,8 +593,7 @@ QByteArray bmpFromDib(const QByteArray &dib)
     return bmp;
 }
 
-QImage decodeImage(const QByteArray &data, const char *format)
-{
+QImage decodeImage(const QByteArray &data, const char *format) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -362,8 +613,7 @@ public:
 
 private:
     Group &top() { return stack_.back(); }
-    CharState &changeChar()
-    {
+    CharState &changeChar() {
         flushText();
         return top().ch;
     }
@@ -433,8 +683,7 @@ private:
     QTextListFormat::Style lastPnStyle_ = QTextListFormat::ListDecimal;
 };
 
-int Parser::docCodePageFor(const FontEntry *font) const
-{
+int Parser::docCodePageFor(const FontEntry *font) const {
     if (!font)
         return docCodePage_;
     if (font->cpg > 0 && (isDoubleByteCodePage(font->cpg) || !codePageName(font->cpg).isEmpty()))
@@ -447,28 +696,24 @@ int Parser::docCodePageFor(const FontEntry *font) const
     return docCodePage_;
 }
 
-void Parser::selectFont(CharState &state, int id)
-{
+void Parser::selectFont(CharState &state, int id) {
     state.font = id;
     state.codePage = docCodePageFor(tables_.font(id));
 }
 
-void Parser::resetChar(CharState &state)
-{
+void Parser::resetChar(CharState &state) {
     state = CharState();
     selectFont(state, deff_);
 }
 
-void Parser::flushText()
-{
+void Parser::flushText() {
     if (pending_.isEmpty())
         return;
     sink_.text(pending_, pendingState_);
     pending_.clear();
 }
 
-void Parser::startContent()
-{
+void Parser::startContent() {
     paragraphStarted_ = true;
     if (markPending_) {
         flushText();
@@ -481,8 +726,7 @@ void Parser::startContent()
     }
 }
 
-void Parser::textChar(char16_t ch)
-{
+void Parser::textChar(char16_t ch) {
     // Characters that would split or frame the document's blocks: a line
     // break is what such text meant, frame marks are no text at all.
     if (ch == '\n' || ch == '\r' || ch == 0x2029)
@@ -531,14 +775,12 @@ void Parser::textChar(char16_t ch)
     pending_.append(QChar(ch));
 }
 
-void Parser::decodeByte(unsigned char byte)
-{
+void Parser::decodeByte(unsigned char byte) {
     const int page = top().ch.codePage;
     if (leadByte_ >= 0) {
         const QString pair = decodeDoubleByte(page, uchar(leadByte_), byte);
         leadByte_ = -1;
-        for (const QChar ch : pair)
-            textChar(ch.unicode());
+        for (const QChar ch : pair) textChar(ch.unicode());
         return;
     }
     if (isDoubleByteCodePage(page)) {
@@ -551,8 +793,7 @@ void Parser::decodeByte(unsigned char byte)
             return;
         }
         const QString single = decodeDoubleByte(page, byte, -1);
-        for (const QChar ch : single)
-            textChar(ch.unicode());
+        for (const QChar ch : single) textChar(ch.unicode());
         return;
     }
     if (page == kSymbolCodePage) {
@@ -573,61 +814,59 @@ void Parser::decodeByte(unsigned char byte)
     textChar(table ? table->decode(byte) : char16_t(byte));
 }
 
-void Parser::textByte(unsigned char byte)
-{
+void Parser::textByte(unsigned char byte) {
     Group &group = top();
     if (ucSkip_ > 0) {
         --ucSkip_;
         return;
     }
     switch (group.dest) {
-    case Dest::Normal:
-    case Dest::MarkText:
-        if (byte == '\t') {
-            textChar('\t');
-            return;
-        }
-        if (byte < 0x20)
-            return;
-        decodeByte(byte);
-        return;
-    case Dest::FontTable:
-        if (byte == ';')
-            finishFontName();
-        else if (tables_.fonts.contains(fontId_) && tables_.fonts[fontId_].rawName.size() < 256)
-            tables_.fonts[fontId_].rawName.append(char(byte));
-        return;
-    case Dest::ColorTable:
-        if (byte == ';') {
-            if (tables_.colors.size() < 65536) {
-                if (red_ < 0 && green_ < 0 && blue_ < 0)
-                    tables_.colors.emplace_back();
-                else
-                    tables_.colors.emplace_back(qBound(0, red_, 255), qBound(0, green_, 255),
-                                                qBound(0, blue_, 255));
+        case Dest::Normal:
+        case Dest::MarkText:
+            if (byte == '\t') {
+                textChar('\t');
+                return;
             }
-            red_ = green_ = blue_ = -1;
-        }
-        return;
-    case Dest::Picture: {
-        const int value = hexValue(char(byte));
-        if (value < 0)
+            if (byte < 0x20)
+                return;
+            decodeByte(byte);
             return;
-        if (picture_.nibble < 0) {
-            picture_.nibble = value;
-        } else {
-            picture_.data.append(char(picture_.nibble << 4 | value));
-            picture_.nibble = -1;
+        case Dest::FontTable:
+            if (byte == ';')
+                finishFontName();
+            else if (tables_.fonts.contains(fontId_) && tables_.fonts[fontId_].rawName.size() < 256)
+                tables_.fonts[fontId_].rawName.append(char(byte));
+            return;
+        case Dest::ColorTable:
+            if (byte == ';') {
+                if (tables_.colors.size() < 65536) {
+                    if (red_ < 0 && green_ < 0 && blue_ < 0)
+                        tables_.colors.emplace_back();
+                    else
+                        tables_.colors.emplace_back(qBound(0, red_, 255), qBound(0, green_, 255),
+                                                    qBound(0, blue_, 255));
+                }
+                red_ = green_ = blue_ = -1;
+            }
+            return;
+        case Dest::Picture: {
+            const int value = hexValue(char(byte));
+            if (value < 0)
+                return;
+            if (picture_.nibble < 0) {
+                picture_.nibble = value;
+            } else {
+                picture_.data.append(char(picture_.nibble << 4 | value));
+                picture_.nibble = -1;
+            }
+            return;
         }
-        return;
-    }
-    default:
-        return;
+        default:
+            return;
     }
 }
 
-void Parser::hexByte(unsigned char byte)
-{
+void Parser::hexByte(unsigned char byte) {
     if (ucSkip_ > 0) {
         --ucSkip_;
         return;
@@ -643,8 +882,7 @@ void Parser::hexByte(unsigned char byte)
         tables_.fonts[fontId_].rawName.append(char(byte));
 }
 
-void Parser::unicodeChar(int value)
-{
+void Parser::unicodeChar(int value) {
     const char16_t ch = char16_t(value & 0xFFFF);
     const Dest dest = top().dest;
     if (dest == Dest::Normal || dest == Dest::MarkText) {
@@ -660,8 +898,7 @@ void Parser::unicodeChar(int value)
     ucSkip_ = top().uc;
 }
 
-void Parser::finishFontName()
-{
+void Parser::finishFontName() {
     if (!tables_.fonts.contains(fontId_))
         return;
     FontEntry &font = tables_.fonts[fontId_];
@@ -673,8 +910,7 @@ void Parser::finishFontName()
         QStringDecoder decoder(codePageName(page).constData());
         name = decoder.decode(raw);
     } else if (const SingleByteCodePage *table = SingleByteCodePage::get(page)) {
-        for (const char c : raw)
-            name.append(QChar(table->decode(uchar(c))));
+        for (const char c : raw) name.append(QChar(table->decode(uchar(c))));
     } else {
         name = QString::fromLatin1(raw);
     }
@@ -682,8 +918,7 @@ void Parser::finishFontName()
         font.name = name;
 }
 
-ListRef Parser::resolveList(const ParaState &para) const
-{
+ListRef Parser::resolveList(const ParaState &para) const {
     ListRef ref;
     if (para.ls > 0) {
         int listId = overrides_.value(para.ls, -1);
@@ -708,8 +943,7 @@ ListRef Parser::resolveList(const ParaState &para) const
     return ref;
 }
 
-void Parser::endParagraph(bool always)
-{
+void Parser::endParagraph(bool always) {
     if (!always && !paragraphStarted_ && !markPending_)
         return;
     flushText();
@@ -741,8 +975,7 @@ void Parser::endParagraph(bool always)
     markPending_ = false;
 }
 
-void Parser::emitPicture(Picture &picture)
-{
+void Parser::emitPicture(Picture &picture) {
     if (top().dest != Dest::Normal || top().ch.hidden)
         return;
     flushText();
@@ -750,8 +983,7 @@ void Parser::emitPicture(Picture &picture)
     sink_.picture(picture, top().ch);
 }
 
-void Parser::pushGroup()
-{
+void Parser::pushGroup() {
     if (stack_.size() >= kMaxDepth) {
         ++overflowDepth_;
         return;
@@ -761,8 +993,7 @@ void Parser::pushGroup()
     ucSkip_ = 0;
 }
 
-void Parser::popGroup()
-{
+void Parser::popGroup() {
     if (overflowDepth_ > 0) {
         --overflowDepth_;
         return;
@@ -778,108 +1009,104 @@ void Parser::popGroup()
     const Group &closing = top();
     const Dest parentDest = stack_[stack_.size() - 2].dest;
     switch (closing.dest) {
-    case Dest::Picture:
-        if (parentDest != Dest::Picture) {
-            Picture picture = std::move(picture_);
-            picture_ = Picture();
-            stack_.pop_back();
-            emitPicture(picture);
-            return;
-        }
-        break;
-    case Dest::MarkText:
-        if (parentDest != Dest::MarkText && !markText_.isEmpty())
-            markPending_ = true;
-        break;
-    case Dest::Pn:
-        if (parentDest != Dest::Pn) {
-            ParaState &parent = stack_[stack_.size() - 2].para;
-            parent.pn = pnState_.pn;
-            parent.pnStyle = pnState_.pnStyle;
-        }
-        break;
-    case Dest::ListLevel:
-        if (parentDest == Dest::List && currentList_.levels.size() < 9)
-            currentList_.levels.push_back(currentLevelNfc_);
-        break;
-    case Dest::List:
-        if (parentDest != Dest::List && lists_.size() < 100000)
-            lists_.insert(currentListId_, currentList_);
-        break;
-    case Dest::ListOverride:
-        if (parentDest != Dest::ListOverride && overrides_.size() < 100000)
-            overrides_.insert(overrideLs_, overrideListId_);
-        break;
-    case Dest::FontTable:
-        if (parentDest == Dest::FontTable) {
-            if (!tables_.fonts.value(fontId_).rawName.isEmpty())
-                finishFontName();
-        } else {
-            refreshCodePages();
-        }
-        break;
-    default:
-        break;
+        case Dest::Picture:
+            if (parentDest != Dest::Picture) {
+                Picture picture = std::move(picture_);
+                picture_ = Picture();
+                stack_.pop_back();
+                emitPicture(picture);
+                return;
+            }
+            break;
+        case Dest::MarkText:
+            if (parentDest != Dest::MarkText && !markText_.isEmpty())
+                markPending_ = true;
+            break;
+        case Dest::Pn:
+            if (parentDest != Dest::Pn) {
+                ParaState &parent = stack_[stack_.size() - 2].para;
+                parent.pn = pnState_.pn;
+                parent.pnStyle = pnState_.pnStyle;
+            }
+            break;
+        case Dest::ListLevel:
+            if (parentDest == Dest::List && currentList_.levels.size() < 9)
+                currentList_.levels.push_back(currentLevelNfc_);
+            break;
+        case Dest::List:
+            if (parentDest != Dest::List && lists_.size() < 100000)
+                lists_.insert(currentListId_, currentList_);
+            break;
+        case Dest::ListOverride:
+            if (parentDest != Dest::ListOverride && overrides_.size() < 100000)
+                overrides_.insert(overrideLs_, overrideListId_);
+            break;
+        case Dest::FontTable:
+            if (parentDest == Dest::FontTable) {
+                if (!tables_.fonts.value(fontId_).rawName.isEmpty())
+                    finishFontName();
+            } else {
+                refreshCodePages();
+            }
+            break;
+        default:
+            break;
     }
     stack_.pop_back();
 }
 
-void Parser::refreshCodePages()
-{
-    for (Group &group : stack_)
-        group.ch.codePage = docCodePageFor(tables_.font(group.ch.font));
+void Parser::refreshCodePages() {
+    for (Group &group : stack_) group.ch.codePage = docCodePageFor(tables_.font(group.ch.font));
     pendingState_.codePage = docCodePageFor(tables_.font(pendingState_.font));
 }
 
-void Parser::controlSymbol(char c)
-{
+void Parser::controlSymbol(char c) {
     switch (c) {
-    case '\\':
-    case '{':
-    case '}':
-        textByte(uchar(c));
-        return;
-    case '~':
-        if (ucSkip_ > 0) {
-            --ucSkip_;
+        case '\\':
+        case '{':
+        case '}':
+            textByte(uchar(c));
             return;
-        }
-        textChar(0x00A0);
-        return;
-    case '_':
-        if (ucSkip_ > 0) {
-            --ucSkip_;
+        case '~':
+            if (ucSkip_ > 0) {
+                --ucSkip_;
+                return;
+            }
+            textChar(0x00A0);
             return;
-        }
-        textChar(0x2011);
-        return;
-    case '-':
-        if (ucSkip_ > 0) {
-            --ucSkip_;
+        case '_':
+            if (ucSkip_ > 0) {
+                --ucSkip_;
+                return;
+            }
+            textChar(0x2011);
             return;
-        }
-        textChar(0x00AD);
-        return;
-    case '*':
-        top().ignorable = true;
-        return;
-    case '\r':
-    case '\n':
-        if (top().dest == Dest::Normal)
-            endParagraph(true);
-        return;
-    case '\t':
-        textChar('\t');
-        return;
-    default:
-        if (ucSkip_ > 0)
-            --ucSkip_;
-        return;
+        case '-':
+            if (ucSkip_ > 0) {
+                --ucSkip_;
+                return;
+            }
+            textChar(0x00AD);
+            return;
+        case '*':
+            top().ignorable = true;
+            return;
+        case '\r':
+        case '\n':
+            if (top().dest == Dest::Normal)
+                endParagraph(true);
+            return;
+        case '\t':
+            textChar('\t');
+            return;
+        default:
+            if (ucSkip_ > 0)
+                --ucSkip_;
+            return;
     }
 }
 
-void Parser::controlWord(std::string_view word, bool hasParam, int param)
-{
+void Parser::controlWord(std::string_view word, bool hasParam, int param) {
     const auto &table = keywords();
     const auto found = table.find(word);
     const int kw = found == table.end() ? KwUnknown : found->second;
@@ -905,334 +1132,481 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
     const bool on = !hasParam || param != 0;
 
     switch (kw) {
-    // Destinations.
-    case KwFontTbl:
-        flushText();
-        group.dest = Dest::FontTable;
-        return;
-    case KwColorTbl:
-        flushText();
-        group.dest = Dest::ColorTable;
-        red_ = green_ = blue_ = -1;
-        return;
-    case KwListTable:
-        group.dest = Dest::ListTable;
-        return;
-    case KwList:
-        if (group.dest == Dest::ListTable) {
-            group.dest = Dest::List;
-            currentList_ = ListDef();
-            currentListId_ = 0;
-        } else {
+        // Destinations.
+        case KwFontTbl:
+            flushText();
+            group.dest = Dest::FontTable;
+            return;
+        case KwColorTbl:
+            flushText();
+            group.dest = Dest::ColorTable;
+            red_ = green_ = blue_ = -1;
+            return;
+        case KwListTable:
+            group.dest = Dest::ListTable;
+            return;
+        case KwList:
+            if (group.dest == Dest::ListTable) {
+                group.dest = Dest::List;
+                currentList_ = ListDef();
+                currentListId_ = 0;
+            } else {
+                group.dest = Dest::Skip;
+            }
+            return;
+        case KwListLevel:
+            if (group.dest == Dest::List) {
+                group.dest = Dest::ListLevel;
+                currentLevelNfc_ = 0;
+            } else {
+                group.dest = Dest::Skip;
+            }
+            return;
+        case KwListOverrideTable:
+            group.dest = Dest::ListOverrideTable;
+            return;
+        case KwListOverride:
+            if (group.dest == Dest::ListOverrideTable) {
+                group.dest = Dest::ListOverride;
+                overrideListId_ = 0;
+                overrideLs_ = 0;
+            } else {
+                group.dest = Dest::Skip;
+            }
+            return;
+        case KwPict:
+            flushText();
+            if (group.dest == Dest::Normal) {
+                group.dest = Dest::Picture;
+                picture_ = Picture();
+            } else {
+                group.dest = Dest::Skip;
+            }
+            return;
+        case KwShpPict:
+        case KwShpRslt:
+        case KwResult:
+        case KwFldRslt:
+        case KwUd:
+            // The readable result of a container.
+            if (group.dest == Dest::Container || group.dest == Dest::Normal)
+                group.dest = Dest::Normal;
+            return;
+        case KwShp:
+        case KwObject:
+        case KwField:
+        case KwUpr:
+            flushText();
+            if (group.dest == Dest::Normal)
+                group.dest = Dest::Container;
+            return;
+        case KwListText:
+        case KwPnText:
+            flushText();
+            if (group.dest == Dest::Normal) {
+                group.dest = Dest::MarkText;
+                markText_.clear();
+                markPending_ = false;
+                markState_ = group.ch;
+            } else {
+                group.dest = Dest::Skip;
+            }
+            return;
+        case KwPn:
+            if (group.dest == Dest::Normal) {
+                group.dest = Dest::Pn;
+                pnState_ = ParaState();
+                pnState_.pn = PnKind::Numbered;
+            } else {
+                group.dest = Dest::Skip;
+            }
+            return;
+        case KwSkipDest:
+            flushText();
             group.dest = Dest::Skip;
+            return;
+        case KwBin: {
+            // Binary data follows the delimiter; it is skipped here and taken
+            // by run() through binRemaining_.
+            return;
         }
-        return;
-    case KwListLevel:
-        if (group.dest == Dest::List) {
-            group.dest = Dest::ListLevel;
-            currentLevelNfc_ = 0;
-        } else {
-            group.dest = Dest::Skip;
-        }
-        return;
-    case KwListOverrideTable:
-        group.dest = Dest::ListOverrideTable;
-        return;
-    case KwListOverride:
-        if (group.dest == Dest::ListOverrideTable) {
-            group.dest = Dest::ListOverride;
-            overrideListId_ = 0;
-            overrideLs_ = 0;
-        } else {
-            group.dest = Dest::Skip;
-        }
-        return;
-    case KwPict:
-        flushText();
-        if (group.dest == Dest::Normal) {
-            group.dest = Dest::Picture;
-            picture_ = Picture();
-        } else {
-            group.dest = Dest::Skip;
-        }
-        return;
-    case KwShpPict:
-    case KwShpRslt:
-    case KwResult:
-    case KwFldRslt:
-    case KwUd:
-        // The readable result of a container.
-        if (group.dest == Dest::Container || group.dest == Dest::Normal)
-            group.dest = Dest::Normal;
-        return;
-    case KwShp:
-    case KwObject:
-    case KwField:
-    case KwUpr:
-        flushText();
-        if (group.dest == Dest::Normal)
-            group.dest = Dest::Container;
-        return;
-    case KwListText:
-    case KwPnText:
-        flushText();
-        if (group.dest == Dest::Normal) {
-            group.dest = Dest::MarkText;
-            markText_.clear();
-            markPending_ = false;
-            markState_ = group.ch;
-        } else {
-            group.dest = Dest::Skip;
-        }
-        return;
-    case KwPn:
-        if (group.dest == Dest::Normal) {
-            group.dest = Dest::Pn;
-            pnState_ = ParaState();
-            pnState_.pn = PnKind::Numbered;
-        } else {
-            group.dest = Dest::Skip;
-        }
-        return;
-    case KwSkipDest:
-        flushText();
-        group.dest = Dest::Skip;
-        return;
-    case KwBin: {
-        // Binary data follows the delimiter; it is skipped here and taken
-        // by run() through binRemaining_.
-        return;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 
     // Words whose meaning depends on the table being read.
     switch (group.dest) {
-    case Dest::FontTable:
-        switch (kw) {
-        case KwF:
-            if (!tables_.fonts.contains(value)) {
-                if (tables_.fonts.size() >= 65536)
+        case Dest::FontTable:
+            switch (kw) {
+                case KwF:
+                    if (!tables_.fonts.contains(value)) {
+                        if (tables_.fonts.size() >= 65536)
+                            return;
+                        tables_.fonts.insert(value, FontEntry());
+                    }
+                    fontId_ = value;
                     return;
-                tables_.fonts.insert(value, FontEntry());
+                case KwFcharset:
+                    if (tables_.fonts.contains(fontId_))
+                        tables_.fonts[fontId_].charset = value;
+                    return;
+                case KwCpg:
+                    if (tables_.fonts.contains(fontId_))
+                        tables_.fonts[fontId_].cpg = value;
+                    return;
+                case KwFprq:
+                    if (tables_.fonts.contains(fontId_))
+                        tables_.fonts[fontId_].pitch = qBound(0, value, 2);
+                    return;
+                default:
+                    return;
             }
-            fontId_ = value;
-            return;
-        case KwFcharset:
-            if (tables_.fonts.contains(fontId_))
-                tables_.fonts[fontId_].charset = value;
-            return;
-        case KwCpg:
-            if (tables_.fonts.contains(fontId_))
-                tables_.fonts[fontId_].cpg = value;
-            return;
-        case KwFprq:
-            if (tables_.fonts.contains(fontId_))
-                tables_.fonts[fontId_].pitch = qBound(0, value, 2);
-            return;
-        default:
-            return;
-        }
-    case Dest::ColorTable:
-        switch (kw) {
-        case KwRed: red_ = value; return;
-        case KwGreen: green_ = value; return;
-        case KwBlue: blue_ = value; return;
-        default: return;
-        }
-    case Dest::List:
-        if (kw == KwListId)
-            currentListId_ = value;
-        return;
-    case Dest::ListLevel:
-        if (kw == KwLevelNfc)
-            currentLevelNfc_ = value;
-        return;
-    case Dest::ListOverride:
-        if (kw == KwListId)
-            overrideListId_ = value;
-        else if (kw == KwLs)
-            overrideLs_ = value;
-        return;
-    case Dest::Pn:
-        switch (kw) {
-        case KwPnLvlBlt: pnState_.pn = PnKind::Bullet; return;
-        case KwPnLvlBody:
-        case KwPnLvl: pnState_.pn = PnKind::Numbered; return;
-        case KwPnLvlCont: pnState_.pn = PnKind::Continue; return;
-        case KwPnDec: pnState_.pnStyle = QTextListFormat::ListDecimal; return;
-        case KwPnUcltr: pnState_.pnStyle = QTextListFormat::ListUpperAlpha; return;
-        case KwPnLcltr: pnState_.pnStyle = QTextListFormat::ListLowerAlpha; return;
-        case KwPnUcrm: pnState_.pnStyle = QTextListFormat::ListUpperRoman; return;
-        case KwPnLcrm: pnState_.pnStyle = QTextListFormat::ListLowerRoman; return;
-        default: return;
-        }
-    case Dest::Picture:
-        switch (kw) {
-        case KwPicw: picture_.picw = qBound(0, value, kMaxNumber); return;
-        case KwPich: picture_.pich = qBound(0, value, kMaxNumber); return;
-        case KwPicwgoal: picture_.goalw = qBound(0, value, kMaxNumber); return;
-        case KwPichgoal: picture_.goalh = qBound(0, value, kMaxNumber); return;
-        case KwPicscalex: picture_.scalex = qBound(1, value, 1000); return;
-        case KwPicscaley: picture_.scaley = qBound(1, value, 1000); return;
-        case KwPngBlip: picture_.png = true; picture_.kind = QStringLiteral("pngblip"); return;
-        case KwJpegBlip:
-            picture_.jpeg = true;
-            picture_.kind = QStringLiteral("jpegblip");
-            return;
-        case KwDibitmap:
-            picture_.dib = true;
-            picture_.kind = QStringLiteral("dibitmap") + QString::number(value);
-            return;
-        case KwPicFormat:
-            if (picture_.kind.size() < 200) {
-                if (!picture_.kind.isEmpty())
-                    picture_.kind.append(QLatin1Char(' '));
-                picture_.kind.append(QLatin1String(word.data(), qsizetype(word.size())));
-                if (hasParam)
-                    picture_.kind.append(QString::number(param));
+        case Dest::ColorTable:
+            switch (kw) {
+                case KwRed:
+                    red_ = value;
+                    return;
+                case KwGreen:
+                    green_ = value;
+                    return;
+                case KwBlue:
+                    blue_ = value;
+                    return;
+                default:
+                    return;
             }
+        case Dest::List:
+            if (kw == KwListId)
+                currentListId_ = value;
             return;
+        case Dest::ListLevel:
+            if (kw == KwLevelNfc)
+                currentLevelNfc_ = value;
+            return;
+        case Dest::ListOverride:
+            if (kw == KwListId)
+                overrideListId_ = value;
+            else if (kw == KwLs)
+                overrideLs_ = value;
+            return;
+        case Dest::Pn:
+            switch (kw) {
+                case KwPnLvlBlt:
+                    pnState_.pn = PnKind::Bullet;
+                    return;
+                case KwPnLvlBody:
+                case KwPnLvl:
+                    pnState_.pn = PnKind::Numbered;
+                    return;
+                case KwPnLvlCont:
+                    pnState_.pn = PnKind::Continue;
+                    return;
+                case KwPnDec:
+                    pnState_.pnStyle = QTextListFormat::ListDecimal;
+                    return;
+                case KwPnUcltr:
+                    pnState_.pnStyle = QTextListFormat::ListUpperAlpha;
+                    return;
+                case KwPnLcltr:
+                    pnState_.pnStyle = QTextListFormat::ListLowerAlpha;
+                    return;
+                case KwPnUcrm:
+                    pnState_.pnStyle = QTextListFormat::ListUpperRoman;
+                    return;
+                case KwPnLcrm:
+                    pnState_.pnStyle = QTextListFormat::ListLowerRoman;
+                    return;
+                default:
+                    return;
+            }
+        case Dest::Picture:
+            switch (kw) {
+                case KwPicw:
+                    picture_.picw = qBound(0, value, kMaxNumber);
+                    return;
+                case KwPich:
+                    picture_.pich = qBound(0, value, kMaxNumber);
+                    return;
+                case KwPicwgoal:
+                    picture_.goalw = qBound(0, value, kMaxNumber);
+                    return;
+                case KwPichgoal:
+                    picture_.goalh = qBound(0, value, kMaxNumber);
+                    return;
+                case KwPicscalex:
+                    picture_.scalex = qBound(1, value, 1000);
+                    return;
+                case KwPicscaley:
+                    picture_.scaley = qBound(1, value, 1000);
+                    return;
+                case KwPngBlip:
+                    picture_.png = true;
+                    picture_.kind = QStringLiteral("pngblip");
+                    return;
+                case KwJpegBlip:
+                    picture_.jpeg = true;
+                    picture_.kind = QStringLiteral("jpegblip");
+                    return;
+                case KwDibitmap:
+                    picture_.dib = true;
+                    picture_.kind = QStringLiteral("dibitmap") + QString::number(value);
+                    return;
+                case KwPicFormat:
+                    if (picture_.kind.size() < 200) {
+                        if (!picture_.kind.isEmpty())
+                            picture_.kind.append(QLatin1Char(' '));
+                        picture_.kind.append(QLatin1String(word.data(), qsizetype(word.size())));
+                        if (hasParam)
+                            picture_.kind.append(QString::number(param));
+                    }
+                    return;
+                default:
+                    return;
+            }
         default:
-            return;
-        }
-    default:
-        break;
+            break;
     }
 
     switch (kw) {
-    // Text.
-    case KwPar:
-        if (group.dest == Dest::Normal)
-            endParagraph(true);
-        return;
-    case KwPage:
-        if (group.dest == Dest::Normal)
-            endParagraph(true);
-        return;
-    case KwSect:
-        if (group.dest == Dest::Normal)
-            endParagraph(false);
-        return;
-    case KwRow:
-        if (group.dest == Dest::Normal) {
-            cellTab_ = false;
-            endParagraph(true);
-        }
-        return;
-    case KwCell:
-        if (group.dest == Dest::Normal) {
-            // The tab goes in only when more of the row follows, so a row
-            // never ends in a tab.
-            if (!paragraphStarted_ || markPending_)
-                startContent();
-            if (cellTab_) {
-                flushText();
-                pending_.append(QChar('\t'));
-                pendingState_ = group.ch;
+        // Text.
+        case KwPar:
+            if (group.dest == Dest::Normal)
+                endParagraph(true);
+            return;
+        case KwPage:
+            if (group.dest == Dest::Normal)
+                endParagraph(true);
+            return;
+        case KwSect:
+            if (group.dest == Dest::Normal)
+                endParagraph(false);
+            return;
+        case KwRow:
+            if (group.dest == Dest::Normal) {
+                cellTab_ = false;
+                endParagraph(true);
             }
-            cellTab_ = true;
-        }
-        return;
-    case KwLine: textChar(0x2028); return;
-    case KwTab: textChar('\t'); return;
-    case KwLquote: textChar(0x2018); return;
-    case KwRquote: textChar(0x2019); return;
-    case KwLdblquote: textChar(0x201C); return;
-    case KwRdblquote: textChar(0x201D); return;
-    case KwEmdash: textChar(0x2014); return;
-    case KwEndash: textChar(0x2013); return;
-    case KwBullet: textChar(0x2022); return;
-    case KwEmspace: textChar(0x2003); return;
-    case KwEnspace: textChar(0x2002); return;
-    case KwQmspace: textChar(0x2005); return;
-    case KwZwj: textChar(0x200D); return;
-    case KwZwnj: textChar(0x200C); return;
-    case KwLtrmark: textChar(0x200E); return;
-    case KwRtlmark: textChar(0x200F); return;
-    case KwU:
-        unicodeChar(value);
-        return;
-    case KwUc:
-        group.uc = qBound(0, value, 10);
-        return;
-    // Document.
-    case KwAnsi: docCodePage_ = 1252; return;
-    case KwMac: docCodePage_ = 10000; return;
-    case KwPc: docCodePage_ = 437; return;
-    case KwPca: docCodePage_ = 850; return;
-    case KwAnsiCpg:
-        if (isDoubleByteCodePage(value) || !codePageName(value).isEmpty()) {
-            docCodePage_ = value;
+            return;
+        case KwCell:
+            if (group.dest == Dest::Normal) {
+                // The tab goes in only when more of the row follows, so a row
+                // never ends in a tab.
+                if (!paragraphStarted_ || markPending_)
+                    startContent();
+                if (cellTab_) {
+                    flushText();
+                    pending_.append(QChar('\t'));
+                    pendingState_ = group.ch;
+                }
+                cellTab_ = true;
+            }
+            return;
+        case KwLine:
+            textChar(0x2028);
+            return;
+        case KwTab:
+            textChar('\t');
+            return;
+        case KwLquote:
+            textChar(0x2018);
+            return;
+        case KwRquote:
+            textChar(0x2019);
+            return;
+        case KwLdblquote:
+            textChar(0x201C);
+            return;
+        case KwRdblquote:
+            textChar(0x201D);
+            return;
+        case KwEmdash:
+            textChar(0x2014);
+            return;
+        case KwEndash:
+            textChar(0x2013);
+            return;
+        case KwBullet:
+            textChar(0x2022);
+            return;
+        case KwEmspace:
+            textChar(0x2003);
+            return;
+        case KwEnspace:
+            textChar(0x2002);
+            return;
+        case KwQmspace:
+            textChar(0x2005);
+            return;
+        case KwZwj:
+            textChar(0x200D);
+            return;
+        case KwZwnj:
+            textChar(0x200C);
+            return;
+        case KwLtrmark:
+            textChar(0x200E);
+            return;
+        case KwRtlmark:
+            textChar(0x200F);
+            return;
+        case KwU:
+            unicodeChar(value);
+            return;
+        case KwUc:
+            group.uc = qBound(0, value, 10);
+            return;
+        // Document.
+        case KwAnsi:
+            docCodePage_ = 1252;
+            return;
+        case KwMac:
+            docCodePage_ = 10000;
+            return;
+        case KwPc:
+            docCodePage_ = 437;
+            return;
+        case KwPca:
+            docCodePage_ = 850;
+            return;
+        case KwAnsiCpg:
+            if (isDoubleByteCodePage(value) || !codePageName(value).isEmpty()) {
+                docCodePage_ = value;
+                refreshCodePages();
+            }
+            return;
+        case KwDeff:
+            deff_ = value;
+            for (Group &g : stack_) g.ch.font = value;
             refreshCodePages();
-        }
-        return;
-    case KwDeff:
-        deff_ = value;
-        for (Group &g : stack_)
-            g.ch.font = value;
-        refreshCodePages();
-        return;
-    case KwRtlDoc: tables_.rtlDocument = true; return;
-    case KwLtrDoc: tables_.rtlDocument = false; return;
-    // Character.
-    case KwPlain: resetChar(changeChar()); return;
-    case KwF: selectFont(changeChar(), value); return;
-    case KwB: changeChar().bold = on; return;
-    case KwI: changeChar().italic = on; return;
-    case KwStrike:
-    case KwStriked: changeChar().strike = on; return;
-    case KwUl: changeChar().underline = on ? UnderlineKind::Single : UnderlineKind::None; return;
-    case KwUld: changeChar().underline = on ? UnderlineKind::Dotted : UnderlineKind::None; return;
-    case KwUldb: changeChar().underline = on ? UnderlineKind::Double : UnderlineKind::None; return;
-    case KwUlw: changeChar().underline = on ? UnderlineKind::Words : UnderlineKind::None; return;
-    case KwUlwave: changeChar().underline = on ? UnderlineKind::Wave : UnderlineKind::None; return;
-    case KwUlth: changeChar().underline = on ? UnderlineKind::Thick : UnderlineKind::None; return;
-    case KwUldash: changeChar().underline = on ? UnderlineKind::Dash : UnderlineKind::None; return;
-    case KwUldashd:
-        changeChar().underline = on ? UnderlineKind::DashDot : UnderlineKind::None;
-        return;
-    case KwUldashdd:
-        changeChar().underline = on ? UnderlineKind::DashDotDot : UnderlineKind::None;
-        return;
-    case KwUlnone: changeChar().underline = UnderlineKind::None; return;
-    case KwUlc: changeChar().underlineColor = value; return;
-    case KwFs: changeChar().halfPoints = qBound(2, hasParam ? param : 24, 3276); return;
-    case KwCf: changeChar().color = value; return;
-    case KwCb:
-    case KwChcbpat:
-    case KwHighlight: changeChar().highlight = value; return;
-    case KwUp: changeChar().offset = qBound(-3276, hasParam ? param : 6, 3276); return;
-    case KwDn: changeChar().offset = -qBound(-3276, hasParam ? param : 6, 3276); return;
-    case KwSuper: changeChar().script = on ? 1 : 0; return;
-    case KwSub: changeChar().script = on ? -1 : 0; return;
-    case KwNoSuperSub: changeChar().script = 0; return;
-    case KwV: changeChar().hidden = on; return;
-    // Paragraph.
-    case KwPard:
-        group.para = ParaState();
-        return;
-    case KwQl:
-    case KwQj: group.para.align = 0; return;
-    case KwQc: group.para.align = 1; return;
-    case KwQr: group.para.align = 2; return;
-    case KwLi:
-    case KwLin: group.para.left = qBound(-kMaxNumber, value, kMaxNumber); return;
-    case KwRi:
-    case KwRin: group.para.right = qBound(-kMaxNumber, value, kMaxNumber); return;
-    case KwFi: group.para.first = qBound(-kMaxNumber, value, kMaxNumber); return;
-    case KwRtlPar: group.para.rtl = true; return;
-    case KwLtrPar: group.para.rtl = false; return;
-    case KwLs: group.para.ls = qBound(0, value, kMaxNumber); return;
-    case KwIlvl: group.para.level = qBound(0, value, 8); return;
-    default:
-        return;
+            return;
+        case KwRtlDoc:
+            tables_.rtlDocument = true;
+            return;
+        case KwLtrDoc:
+            tables_.rtlDocument = false;
+            return;
+        // Character.
+        case KwPlain:
+            resetChar(changeChar());
+            return;
+        case KwF:
+            selectFont(changeChar(), value);
+            return;
+        case KwB:
+            changeChar().bold = on;
+            return;
+        case KwI:
+            changeChar().italic = on;
+            return;
+        case KwStrike:
+        case KwStriked:
+            changeChar().strike = on;
+            return;
+        case KwUl:
+            changeChar().underline = on ? UnderlineKind::Single : UnderlineKind::None;
+            return;
+        case KwUld:
+            changeChar().underline = on ? UnderlineKind::Dotted : UnderlineKind::None;
+            return;
+        case KwUldb:
+            changeChar().underline = on ? UnderlineKind::Double : UnderlineKind::None;
+            return;
+        case KwUlw:
+            changeChar().underline = on ? UnderlineKind::Words : UnderlineKind::None;
+            return;
+        case KwUlwave:
+            changeChar().underline = on ? UnderlineKind::Wave : UnderlineKind::None;
+            return;
+        case KwUlth:
+            changeChar().underline = on ? UnderlineKind::Thick : UnderlineKind::None;
+            return;
+        case KwUldash:
+            changeChar().underline = on ? UnderlineKind::Dash : UnderlineKind::None;
+            return;
+        case KwUldashd:
+            changeChar().underline = on ? UnderlineKind::DashDot : UnderlineKind::None;
+            return;
+        case KwUldashdd:
+            changeChar().underline = on ? UnderlineKind::DashDotDot : UnderlineKind::None;
+            return;
+        case KwUlnone:
+            changeChar().underline = UnderlineKind::None;
+            return;
+        case KwUlc:
+            changeChar().underlineColor = value;
+            return;
+        case KwFs:
+            changeChar().halfPoints = qBound(2, hasParam ? param : 24, 3276);
+            return;
+        case KwCf:
+            changeChar().color = value;
+            return;
+        case KwCb:
+        case KwChcbpat:
+        case KwHighlight:
+            changeChar().highlight = value;
+            return;
+        case KwUp:
+            changeChar().offset = qBound(-3276, hasParam ? param : 6, 3276);
+            return;
+        case KwDn:
+            changeChar().offset = -qBound(-3276, hasParam ? param : 6, 3276);
+            return;
+        case KwSuper:
+            changeChar().script = on ? 1 : 0;
+            return;
+        case KwSub:
+            changeChar().script = on ? -1 : 0;
+            return;
+        case KwNoSuperSub:
+            changeChar().script = 0;
+            return;
+        case KwV:
+            changeChar().hidden = on;
+            return;
+        // Paragraph.
+        case KwPard:
+            group.para = ParaState();
+            return;
+        case KwQl:
+        case KwQj:
+            group.para.align = 0;
+            return;
+        case KwQc:
+            group.para.align = 1;
+            return;
+        case KwQr:
+            group.para.align = 2;
+            return;
+        case KwLi:
+        case KwLin:
+            group.para.left = qBound(-kMaxNumber, value, kMaxNumber);
+            return;
+        case KwRi:
+        case KwRin:
+            group.para.right = qBound(-kMaxNumber, value, kMaxNumber);
+            return;
+        case KwFi:
+            group.para.first = qBound(-kMaxNumber, value, kMaxNumber);
+            return;
+        case KwRtlPar:
+            group.para.rtl = true;
+            return;
+        case KwLtrPar:
+            group.para.rtl = false;
+            return;
+        case KwLs:
+            group.para.ls = qBound(0, value, kMaxNumber);
+            return;
+        case KwIlvl:
+            group.para.level = qBound(0, value, 8);
+            return;
+        default:
+            return;
     }
 }
 
-void Parser::run()
-{
+void Parser::run() {
     stack_.reserve(64);
     stack_.push_back(Group());
     resetChar(top().ch);
@@ -1240,8 +1614,7 @@ void Parser::run()
     const char *const end = begin + data_.size();
     const char *p = begin;
     // Skip to the opening brace checked by looksLikeRtf().
-    while (p < end && *p != '{')
-        ++p;
+    while (p < end && *p != '{') ++p;
     if (p < end)
         ++p;
     while (p < end && !done_) {
@@ -1259,8 +1632,7 @@ void Parser::run()
             const char d = *p;
             if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
                 const char *wordStart = p;
-                while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
-                    ++p;
+                while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
                 std::string_view word(wordStart, std::min<size_t>(size_t(p - wordStart), 32));
                 bool hasParam = false;
                 bool negative = false;
@@ -1283,8 +1655,8 @@ void Parser::run()
                                                std::numeric_limits<int>::max());
                 if (word == "bin") {
                     const long long available = end - p;
-                    const long long count = hasParam ? std::clamp<long long>(number, 0, available)
-                                                     : 0;
+                    const long long count =
+                        hasParam ? std::clamp<long long>(number, 0, available) : 0;
                     if (top().dest == Dest::Picture)
                         picture_.data.append(p, qsizetype(count));
                     p += count;
@@ -1313,8 +1685,7 @@ void Parser::run()
             Group &group = top();
             if (group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
                 paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
-                !isDoubleByteCodePage(group.ch.codePage) &&
-                group.ch.codePage != kSymbolCodePage) {
+                !isDoubleByteCodePage(group.ch.codePage) && group.ch.codePage != kSymbolCodePage) {
                 if (!pending_.isEmpty() && !(pendingState_ == group.ch))
                     flushText();
                 if (pending_.isEmpty())
@@ -1339,8 +1710,7 @@ void Parser::run()
     // Whatever a truncated stream held is kept.
     if (!done_) {
         overflowDepth_ = 0;
-        while (stack_.size() > 1)
-            popGroup();
+        while (stack_.size() > 1) popGroup();
         popGroup();
     }
     sink_.finish();
@@ -1355,12 +1725,9 @@ public:
           cursor_(&document),
           baseFont_(baseFont),
           baseColor_(baseColor),
-          tables_(tables)
-    {
-    }
+          tables_(tables) {}
 
-    void text(QStringView text, const CharState &state) override
-    {
+    void text(QStringView text, const CharState &state) override {
         openBlock();
         cursor_.insertText(text.toString(), formatFor(state));
     }
@@ -1368,8 +1735,7 @@ public:
     void picture(Picture &picture, const CharState &state) override;
 
     void endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
-                      bool empty) override
-    {
+                      bool empty) override {
         openBlock();
         QTextBlockFormat format;
         format.setAlignment(para.align == 1   ? Qt::AlignHCenter
@@ -1400,8 +1766,7 @@ public:
         blockOpen_ = false;
     }
 
-    void finish() override
-    {
+    void finish() override {
         if (tables_.rtlDocument) {
             QTextOption option = document_.defaultTextOption();
             option.setTextDirection(Qt::RightToLeft);
@@ -1410,8 +1775,7 @@ public:
     }
 
 private:
-    void openBlock()
-    {
+    void openBlock() {
         if (blockOpen_)
             return;
         if (!first_)
@@ -1436,8 +1800,7 @@ private:
     int pictureSerial_ = 0;
 };
 
-const QTextCharFormat &DocumentSink::formatFor(const CharState &state)
-{
+const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
     if (cacheValid_ && cachedState_ == state)
         return cachedFormat_;
     QTextCharFormat format;
@@ -1487,8 +1850,7 @@ const QTextCharFormat &DocumentSink::formatFor(const CharState &state)
     return cachedFormat_;
 }
 
-void DocumentSink::picture(Picture &picture, const CharState &state)
-{
+void DocumentSink::picture(Picture &picture, const CharState &state) {
     QImage image;
     QString kind = picture.kind;
     if (picture.png)
@@ -1561,12 +1923,10 @@ class TextSink : public Sink {
 public:
     void text(QStringView text, const CharState &) override { result_.append(text); }
     void picture(Picture &, const CharState &) override {}
-    void endParagraph(const ParaState &, const ListRef &, const CharState &, bool) override
-    {
+    void endParagraph(const ParaState &, const ListRef &, const CharState &, bool) override {
         result_.append(QChar('\n'));
     }
-    void finish() override
-    {
+    void finish() override {
         if (result_.endsWith(QChar('\n')))
             result_.chop(1);
     }
@@ -1575,18 +1935,16 @@ public:
 
 }  // namespace
 
-bool looksLikeRtf(const QByteArray &data)
-{
+bool looksLikeRtf(const QByteArray &data) {
     qsizetype i = 0;
-    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' ||
-                               data[i] == '\n'))
+    while (i < data.size() &&
+           (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
     return data.mid(i, 5) == "{\\rtf";
 }
 
 bool readRtf(const QByteArray &data, QTextDocument &document, const QFont &baseFont,
-             const QColor &baseColor)
-{
+             const QColor &baseColor) {
     if (!looksLikeRtf(data))
         return false;
     const bool undo = document.isUndoRedoEnabled();
@@ -1599,8 +1957,7 @@ bool readRtf(const QByteArray &data, QTextDocument &document, const QFont &baseF
             void text(QStringView t, const CharState &s) override { inner->text(t, s); }
             void picture(Picture &p, const CharState &s) override { inner->picture(p, s); }
             void endParagraph(const ParaState &p, const ListRef &l, const CharState &m,
-                              bool e) override
-            {
+                              bool e) override {
                 inner->endParagraph(p, l, m, e);
             }
             void finish() override { inner->finish(); }
@@ -1615,8 +1972,7 @@ bool readRtf(const QByteArray &data, QTextDocument &document, const QFont &baseF
     return true;
 }
 
-QString readRtfText(const QByteArray &data)
-{
+QString readRtfText(const QByteArray &data) {
     TextSink sink;
     Parser parser(data, sink);
     parser.run();

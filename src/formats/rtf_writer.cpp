@@ -49,47 +49,51 @@ struct FontKey {
     bool operator==(const FontKey &) const = default;
 };
 
-size_t qHash(const FontKey &key, size_t seed = 0)
-{
+size_t qHash(const FontKey &key, size_t seed = 0) {
     return qHashMulti(seed, key.family, key.charset, static_cast<int>(key.pitch));
 }
 
-QString familyOf(const QTextCharFormat &format)
-{
+QString familyOf(const QTextCharFormat &format) {
     const QStringList families = format.fontFamilies().toStringList();
     return families.isEmpty() ? QString() : families.first();
 }
 
-const char *listNumberControl(QTextListFormat::Style style)
-{
+const char *listNumberControl(QTextListFormat::Style style) {
     switch (style) {
-    case QTextListFormat::ListLowerAlpha: return "\\pnlcltr";
-    case QTextListFormat::ListUpperAlpha: return "\\pnucltr";
-    case QTextListFormat::ListLowerRoman: return "\\pnlcrm";
-    case QTextListFormat::ListUpperRoman: return "\\pnucrm";
-    default: return "\\pndec";
+        case QTextListFormat::ListLowerAlpha:
+            return "\\pnlcltr";
+        case QTextListFormat::ListUpperAlpha:
+            return "\\pnucltr";
+        case QTextListFormat::ListLowerRoman:
+            return "\\pnlcrm";
+        case QTextListFormat::ListUpperRoman:
+            return "\\pnucrm";
+        default:
+            return "\\pndec";
     }
 }
 
-int levelNumberFormat(QTextListFormat::Style style)
-{
+int levelNumberFormat(QTextListFormat::Style style) {
     switch (style) {
-    case QTextListFormat::ListUpperRoman: return 1;
-    case QTextListFormat::ListLowerRoman: return 2;
-    case QTextListFormat::ListUpperAlpha: return 3;
-    case QTextListFormat::ListLowerAlpha: return 4;
-    default: return 0;
+        case QTextListFormat::ListUpperRoman:
+            return 1;
+        case QTextListFormat::ListLowerRoman:
+            return 2;
+        case QTextListFormat::ListUpperAlpha:
+            return 3;
+        case QTextListFormat::ListLowerAlpha:
+            return 4;
+        default:
+            return 0;
     }
 }
 
-bool isBulletStyle(QTextListFormat::Style style)
-{
+bool isBulletStyle(QTextListFormat::Style style) {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
            style == QTextListFormat::ListSquare;
 }
 
-QString letters(int number, bool upper)
-{
+QString letters(int number, bool upper) {
     QString result;
     while (number > 0) {
         --number;
@@ -99,11 +103,10 @@ QString letters(int number, bool upper)
     return result;
 }
 
-QString roman(int number, bool upper)
-{
+QString roman(int number, bool upper) {
     static const std::pair<int, const char *> table[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"},
-        {50, "l"},   {40, "xl"},  {10, "x"},  {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString result;
     if (number <= 0 || number >= 4000)
         return QString::number(number);
@@ -116,23 +119,25 @@ QString roman(int number, bool upper)
     return upper ? result.toUpper() : result;
 }
 
-QString numberText(QTextListFormat::Style style, int number)
-{
+QString numberText(QTextListFormat::Style style, int number) {
     switch (style) {
-    case QTextListFormat::ListLowerAlpha: return letters(number, false);
-    case QTextListFormat::ListUpperAlpha: return letters(number, true);
-    case QTextListFormat::ListLowerRoman: return roman(number, false);
-    case QTextListFormat::ListUpperRoman: return roman(number, true);
-    default: return QString::number(number);
+        case QTextListFormat::ListLowerAlpha:
+            return letters(number, false);
+        case QTextListFormat::ListUpperAlpha:
+            return letters(number, true);
+        case QTextListFormat::ListLowerRoman:
+            return roman(number, false);
+        case QTextListFormat::ListUpperRoman:
+            return roman(number, true);
+        default:
+            return QString::number(number);
     }
 }
 
 class Writer {
 public:
     Writer(const QTextDocument &document, const QFont &baseFont, const QColor &baseColor)
-        : document_(document), baseFont_(baseFont), baseColor_(baseColor)
-    {
-    }
+        : document_(document), baseFont_(baseFont), baseColor_(baseColor) {}
 
     QByteArray run();
 
@@ -167,8 +172,7 @@ private:
     bool lookValid_ = false;
 };
 
-int Writer::fontIndex(const FontKey &key)
-{
+int Writer::fontIndex(const FontKey &key) {
     const auto it = fontIndex_.constFind(key);
     if (it != fontIndex_.constEnd())
         return *it;
@@ -178,8 +182,7 @@ int Writer::fontIndex(const FontKey &key)
     return index;
 }
 
-int Writer::colorIndex(const QColor &color)
-{
+int Writer::colorIndex(const QColor &color) {
     const QRgb rgb = color.rgb() & 0xFFFFFF;
     const auto it = colorIndex_.constFind(rgb);
     if (it != colorIndex_.constEnd())
@@ -191,8 +194,7 @@ int Writer::colorIndex(const QColor &color)
     return index;
 }
 
-RunLook Writer::lookOf(const QTextCharFormat &format)
-{
+RunLook Writer::lookOf(const QTextCharFormat &format) {
     RunLook look;
     FontKey key;
     key.family = familyOf(format);
@@ -205,15 +207,15 @@ RunLook Writer::lookOf(const QTextCharFormat &format)
     look.font = fontIndex(key);
     look.charset = key.charset;
 
-    const qreal points = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
-                             ? format.fontPointSize()
-                             : (baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : 10.0);
+    const qreal points =
+        format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
+            ? format.fontPointSize()
+            : (baseFont_.pointSizeF() > 0 ? baseFont_.pointSizeF() : 10.0);
     look.halfPoints = qBound(1, qRound(points * 2), 32767);
-    look.bold = format.hasProperty(QTextFormat::FontWeight)
-                    ? format.fontWeight() >= QFont::DemiBold
-                    : baseFont_.bold();
-    look.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic()
-                                                              : baseFont_.italic();
+    look.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
+                                                            : baseFont_.bold();
+    look.italic =
+        format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : baseFont_.italic();
     look.strike = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut()
                                                                  : baseFont_.strikeOut();
     if (format.hasProperty(UnderlineKindProperty) ||
@@ -236,8 +238,7 @@ RunLook Writer::lookOf(const QTextCharFormat &format)
     return look;
 }
 
-void Writer::collect()
-{
+void Writer::collect() {
     fontIndex({baseFont_.family(), 204, FontPitch::Default});
     colorIndex(baseColor_);
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
@@ -249,19 +250,16 @@ void Writer::collect()
                     symbolFont_ = fontIndex({QStringLiteral("Symbol"), 2, FontPitch::Variable});
             }
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            lookOf(it.fragment().charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) lookOf(it.fragment().charFormat());
     }
 }
 
-void Writer::controlNumber(const char *word, int value)
-{
+void Writer::controlNumber(const char *word, int value) {
     out_.append(word);
     out_.append(QByteArray::number(value));
 }
 
-void Writer::writeHeader(QByteArray &head)
-{
+void Writer::writeHeader(QByteArray &head) {
     head.append("{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049");
     head.append("{\\fonttbl");
     for (size_t i = 0; i < fonts_.size(); ++i) {
@@ -272,7 +270,8 @@ void Writer::writeHeader(QByteArray &head)
         // Font names are written like text, so that a Cyrillic name survives.
         QByteArray saved;
         std::swap(saved, out_);
-        writeText(font.family, 204);
+        // A ';' would end the name early.
+        writeText(QString(font.family).remove(QLatin1Char(';')), 204);
         std::swap(saved, out_);
         head.append(saved);
         head.append(";}");
@@ -291,9 +290,10 @@ void Writer::writeHeader(QByteArray &head)
             const QByteArray id = QByteArray::number(qsizetype(i + 1));
             head.append("{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel");
             if (isBulletStyle(style)) {
-                head.append("\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
-                            "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
-                            QByteArray::number(symbolFont_));
+                head.append(
+                    "\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
+                    "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
+                    QByteArray::number(symbolFont_));
             } else {
                 head.append("\\levelnfc" + QByteArray::number(levelNumberFormat(style)) +
                             "\\leveljc0\\levelfollow0\\levelstartat1"
@@ -314,8 +314,7 @@ void Writer::writeHeader(QByteArray &head)
     head.append("\\viewkind4\\uc1\r\n");
 }
 
-void Writer::writeLook(const RunLook &look)
-{
+void Writer::writeLook(const RunLook &look) {
     if (lookValid_ && look == written_)
         return;
     out_.append("\\plain");
@@ -328,16 +327,35 @@ void Writer::writeLook(const RunLook &look)
     if (look.strike)
         out_.append("\\strike");
     switch (look.underline) {
-    case UnderlineKind::None: break;
-    case UnderlineKind::Single: out_.append("\\ul"); break;
-    case UnderlineKind::Words: out_.append("\\ulw"); break;
-    case UnderlineKind::Double: out_.append("\\uldb"); break;
-    case UnderlineKind::Dotted: out_.append("\\uld"); break;
-    case UnderlineKind::Dash: out_.append("\\uldash"); break;
-    case UnderlineKind::DashDot: out_.append("\\uldashd"); break;
-    case UnderlineKind::DashDotDot: out_.append("\\uldashdd"); break;
-    case UnderlineKind::Wave: out_.append("\\ulwave"); break;
-    case UnderlineKind::Thick: out_.append("\\ulth"); break;
+        case UnderlineKind::None:
+            break;
+        case UnderlineKind::Single:
+            out_.append("\\ul");
+            break;
+        case UnderlineKind::Words:
+            out_.append("\\ulw");
+            break;
+        case UnderlineKind::Double:
+            out_.append("\\uldb");
+            break;
+        case UnderlineKind::Dotted:
+            out_.append("\\uld");
+            break;
+        case UnderlineKind::Dash:
+            out_.append("\\uldash");
+            break;
+        case UnderlineKind::DashDot:
+            out_.append("\\uldashd");
+            break;
+        case UnderlineKind::DashDotDot:
+            out_.append("\\uldashdd");
+            break;
+        case UnderlineKind::Wave:
+            out_.append("\\ulwave");
+            break;
+        case UnderlineKind::Thick:
+            out_.append("\\ulth");
+            break;
     }
     if (look.underlineColor)
         controlNumber("\\ulc", look.underlineColor);
@@ -357,8 +375,7 @@ void Writer::writeLook(const RunLook &look)
     lookValid_ = true;
 }
 
-void Writer::writeText(QStringView text, int charset)
-{
+void Writer::writeText(QStringView text, int charset) {
     const int codePage = codePageForCharset(charset);
     const SingleByteCodePage *page =
         codePage == 0 ? &SingleByteCodePage::windows1251() : SingleByteCodePage::get(codePage);
@@ -385,12 +402,23 @@ void Writer::writeText(QStringView text, int charset)
             continue;
         }
         switch (ch) {
-        case '\t': out_.append("\\tab "); continue;
-        case 0x2028: out_.append("\\line "); continue;
-        case 0x00A0: out_.append("\\~"); continue;
-        case 0x00AD: out_.append("\\-"); continue;
-        case 0x2011: out_.append("\\_"); continue;
-        default: break;
+            case '\t':
+                out_.append("\\tab ");
+                continue;
+            case 0x2028:
+                out_.append("\\line ");
+                continue;
+            case 0x00A0:
+                out_.append("\\~");
+                continue;
+            case 0x00AD:
+                out_.append("\\-");
+                continue;
+            case 0x2011:
+                out_.append("\\_");
+                continue;
+            default:
+                break;
         }
         if (!symbol && page && ch >= 0x80) {
             const int byte = page->encode(ch);
@@ -405,23 +433,21 @@ void Writer::writeText(QStringView text, int charset)
     }
 }
 
-void Writer::appendUnicode(char16_t ch)
-{
+void Writer::appendUnicode(char16_t ch) {
     out_.append("\\u");
     out_.append(QByteArray::number(static_cast<int>(static_cast<std::int16_t>(ch))));
     out_.append('?');
 }
 
-void Writer::writePicture(const QTextImageFormat &format)
-{
+void Writer::writePicture(const QTextImageFormat &format) {
     QByteArray data = format.property(PictureDataProperty).toByteArray();
     QString kind = format.stringProperty(PictureKindProperty);
     QSize pixels(format.intProperty(PictureSourceWidthProperty),
                  format.intProperty(PictureSourceHeightProperty));
     if (data.isEmpty() || kind.isEmpty()) {
         // Pictures put in by the editor live only as images; they go out as PNG.
-        const QVariant resource = document_.resource(QTextDocument::ImageResource,
-                                                     QUrl(format.name()));
+        const QVariant resource =
+            document_.resource(QTextDocument::ImageResource, QUrl(format.name()));
         QImage image;
         if (resource.canConvert<QImage>())
             image = resource.value<QImage>();
@@ -469,8 +495,7 @@ void Writer::writePicture(const QTextImageFormat &format)
     out_.append("}}");
 }
 
-void Writer::writeParagraphFormat(const QTextBlock &block)
-{
+void Writer::writeParagraphFormat(const QTextBlock &block) {
     const QTextBlockFormat format = block.blockFormat();
     out_.append("\\pard");
     out_.append(format.layoutDirection() == Qt::RightToLeft ? "\\rtlpar" : "\\ltrpar");
@@ -497,16 +522,15 @@ void Writer::writeParagraphFormat(const QTextBlock &block)
     lookValid_ = false;
 }
 
-void Writer::writeListMarks(const QTextBlock &block)
-{
+void Writer::writeListMarks(const QTextBlock &block) {
     QTextList *list = block.textList();
     if (!list)
         return;
     const QTextListFormat::Style style = list->format().style();
     const bool bullet = isBulletStyle(style);
     const int number = list->itemNumber(block) + 1;
-    const QByteArray mark = bullet ? QByteArray("\\'b7")
-                                   : numberText(style, number).toLatin1() + '.';
+    const QByteArray mark =
+        bullet ? QByteArray("\\'b7") : numberText(style, number).toLatin1() + '.';
     const QByteArray font = "\\f" + QByteArray::number(bullet ? symbolFont_ : written_.font);
     // Readers without lists show the \pntext number; readers that know \pn
     // drop it and number by \pn; readers that know lists ignore both and take
@@ -518,14 +542,13 @@ void Writer::writeListMarks(const QTextBlock &block)
         out_.append("\\pnlvlblt\\pnf" + QByteArray::number(symbolFont_) + "\\pnindent" +
                     QByteArray::number(kListGapTwips) + "{\\pntxtb\\'b7}}");
     } else {
-        out_.append("\\pnlvlbody\\pnindent" + QByteArray::number(kListGapTwips) +
-                    "\\pnstart1" + listNumberControl(style) + "{\\pntxta.}}");
+        out_.append("\\pnlvlbody\\pnindent" + QByteArray::number(kListGapTwips) + "\\pnstart1" +
+                    listNumberControl(style) + "{\\pntxta.}}");
     }
     out_.append("{\\*\\listtext" + font + ' ' + mark + "\\tab}");
 }
 
-void Writer::writeParagraph(const QTextBlock &block)
-{
+void Writer::writeParagraph(const QTextBlock &block) {
     writeParagraphFormat(block);
     bool marks = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -567,8 +590,7 @@ void Writer::writeParagraph(const QTextBlock &block)
     out_.append("\\par\r\n");
 }
 
-QByteArray Writer::run()
-{
+QByteArray Writer::run() {
     collect();
     out_.reserve(document_.characterCount() * 2 + 1024);
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
@@ -582,8 +604,7 @@ QByteArray Writer::run()
 
 }  // namespace
 
-QByteArray writeRtf(const QTextDocument &document, const QFont &baseFont, const QColor &baseColor)
-{
+QByteArray writeRtf(const QTextDocument &document, const QFont &baseFont, const QColor &baseColor) {
     return Writer(document, baseFont, baseColor).run();
 }
 

@@ -13,7 +13,6 @@ namespace velto::formats {
 // file looks the same in any reader. Text goes out in Windows-1251 where that
 // code page holds it and as \uN otherwise; paragraphs, lists (both list
 // encodings), pictures and every property of document_properties.h are kept.
-QByteArray writeRtf(const QTextDocument &document, const QFont &baseFont,
-                    const QColor &baseColor);
+QByteArray writeRtf(const QTextDocument &document, const QFont &baseFont, const QColor &baseColor);
 
 }  // namespace velto::formats

@@ -18,8 +18,7 @@ struct Run {
     QString err;
 };
 
-Run convert(const QStringList &args, const QString &folder)
-{
+Run convert(const QStringList &args, const QString &folder) {
     QProcess process;
     process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -43,23 +42,22 @@ Run convert(const QStringList &args, const QString &folder)
     return run;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
+void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray contents(const QString &path)
-{
+QByteArray contents(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll();
 }
 
-const QByteArray kRtf("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
-                      "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par \\u27721?\\par}");
+const QByteArray kRtf(
+    "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
+    "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par \\u27721?\\par}");
 
 }  // namespace
 
@@ -67,8 +65,7 @@ class TestConverter : public QObject {
     Q_OBJECT
 
 private slots:
-    void convertsNextToInput_data()
-    {
+    void convertsNextToInput_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QByteArray>("expected");
@@ -79,8 +76,7 @@ private slots:
         QTest::newRow("bug") << QStringList{"--convert-to", "bug"} << "doc.bug" << QByteArray();
     }
 
-    void convertsNextToInput()
-    {
+    void convertsNextToInput() {
         QFETCH(QStringList, options);
         QFETCH(QString, output);
         QFETCH(QByteArray, expected);
@@ -101,8 +97,7 @@ private slots:
         QCOMPARE(contents(dir.filePath("doc.rtf")), kRtf);
     }
 
-    void lossWarns()
-    {
+    void lossWarns() {
         QTemporaryDir dir;
         writeFile(dir.filePath("doc.rtf"), kRtf);
         const Run run = convert({"--convert-to", "txt", "doc.rtf"}, dir.path());
@@ -111,8 +106,7 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("--encoding utf-8")));
     }
 
-    void plainInputKeepsItsEncoding()
-    {
+    void plainInputKeepsItsEncoding() {
         QTemporaryDir dir;
         writeFile(dir.filePath("note.log"), "\xEF\xBB\xBFЁж\n");
         QCOMPARE(convert({"--convert-to", "txt", "note.log"}, dir.path()).exitCode, 0);
@@ -122,31 +116,29 @@ private slots:
                  QStringLiteral("Ёж"));
     }
 
-    void outdir()
-    {
+    void outdir() {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("out"));
         writeFile(dir.filePath("a.b.rtf"), kRtf);
         const Run run = convert({"--outdir", "out", "--convert-to", "rtf", "a.b.rtf"}, dir.path());
         QCOMPARE(run.exitCode, 0);
         QVERIFY(QFile::exists(dir.filePath("out/a.b.rtf")));
-        QCOMPARE(convert({"--outdir", "nowhere", "--convert-to", "rtf", "a.b.rtf"}, dir.path())
-                     .exitCode,
-                 2);
+        QCOMPARE(
+            convert({"--outdir", "nowhere", "--convert-to", "rtf", "a.b.rtf"}, dir.path()).exitCode,
+            2);
     }
 
-    void failuresAreNamed()
-    {
+    void failuresAreNamed() {
         QTemporaryDir dir;
         writeFile(dir.filePath("good.rtf"), kRtf);
         writeFile(dir.filePath("same.txt"), "keep me");
         writeFile(dir.filePath("same.doc"), kRtf);
-        const Run run = convert({"--convert-to", "txt", "missing.rtf", "good.rtf", "same.txt",
-                                 "same.doc"},
-                                dir.path());
+        const Run run = convert(
+            {"--convert-to", "txt", "missing.rtf", "good.rtf", "same.txt", "same.doc"}, dir.path());
         QCOMPARE(run.exitCode, 1);
         // The good file is converted all the same.
-        QCOMPARE(contents(dir.filePath("good.txt")).left(6), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
+        QCOMPARE(contents(dir.filePath("good.txt")).left(6),
+                 QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
         QVERIFY(run.out.contains(QStringLiteral("good.rtf")));
         // same.doc would land on same.txt, another input of the run.
         QVERIFY(!run.out.contains(QStringLiteral("same.doc")));
@@ -160,8 +152,7 @@ private slots:
         QCOMPARE(contents(dir.filePath("same.txt")), QByteArray("keep me"));
     }
 
-    void twoInputsOneOutput()
-    {
+    void twoInputsOneOutput() {
         QTemporaryDir dir;
         writeFile(dir.filePath("x.rtf"), kRtf);
         writeFile(dir.filePath("x.doc"), "plain");
@@ -171,22 +162,21 @@ private slots:
         QCOMPARE(contents(dir.filePath("x.txt")).left(2), QByteArray("\xcf\xf0"));
     }
 
-    void usage_data()
-    {
+    void usage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("no files") << QStringList{"--convert-to", "txt"} << "не заданы файлы";
-        QTest::newRow("bad kind") << QStringList{"--convert-to", "doc", "a"} << "неизвестный формат";
+        QTest::newRow("bad kind") << QStringList{"--convert-to", "doc", "a"}
+                                  << "неизвестный формат";
         QTest::newRow("bad encoding")
             << QStringList{"--convert-to", "txt", "--encoding", "koi8-r", "a"}
             << "неизвестная кодировка";
-        QTest::newRow("unknown option") << QStringList{"--convert-to", "txt", "--fast", "a"}
-                                        << "неизвестный параметр «--fast»";
+        QTest::newRow("unknown option")
+            << QStringList{"--convert-to", "txt", "--fast", "a"} << "неизвестный параметр «--fast»";
         QTest::newRow("missing value") << QStringList{"a", "--convert-to"} << "нужно значение";
     }
 
-    void usage()
-    {
+    void usage() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         QTemporaryDir dir;
@@ -196,8 +186,7 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("--help")));
     }
 
-    void help()
-    {
+    void help() {
         QTemporaryDir dir;
         const Run run = convert({"--help"}, dir.path());
         QCOMPARE(run.exitCode, 0);
@@ -205,8 +194,7 @@ private slots:
         QVERIFY(run.out.contains(QStringLiteral("--convert-to rtf|bug|txt")));
     }
 
-    void commandLineRecognised_data()
-    {
+    void commandLineRecognised_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("converter");
         QTest::newRow("open a file") << QStringList{"velto", "a.rtf"} << false;
@@ -216,16 +204,13 @@ private slots:
         QTest::newRow("nothing") << QStringList{"velto"} << false;
     }
 
-    void commandLineRecognised()
-    {
+    void commandLineRecognised() {
         QFETCH(QStringList, args);
         QFETCH(bool, converter);
         std::vector<QByteArray> bytes;
         std::vector<char *> argv;
-        for (const QString &arg : args)
-            bytes.push_back(arg.toLocal8Bit());
-        for (QByteArray &b : bytes)
-            argv.push_back(b.data());
+        for (const QString &arg : args) bytes.push_back(arg.toLocal8Bit());
+        for (QByteArray &b : bytes) argv.push_back(b.data());
         QCOMPARE(velto::convert::isConverterCommandLine(int(argv.size()), argv.data()), converter);
     }
 };

@@ -17,29 +17,25 @@ using namespace velto::formats;
 
 namespace {
 
-const QFont &baseFont()
-{
+const QFont &baseFont() {
     static const QFont font(QStringLiteral("Arial"), 10);
     return font;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
+void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray contents(const QString &path)
-{
+QByteArray contents(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll();
 }
 
-QString errorOf(const std::function<void()> &action)
-{
+QString errorOf(const std::function<void()> &action) {
     try {
         action();
     } catch (const velto::Error &error) {
@@ -54,22 +50,20 @@ class TestDocumentFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void modes_data()
-    {
+    void modes_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("rich");
         QTest::addColumn<bool>("readAsRich");
         QTest::addColumn<QString>("text");
-        QTest::newRow("rtf in rich mode") << QByteArray("{\\rtf1 a\\par b}") << true << true
-                                          << "a\nb";
+        QTest::newRow("rtf in rich mode")
+            << QByteArray("{\\rtf1 a\\par b}") << true << true << "a\nb";
         QTest::newRow("text in rich mode falls back")
             << QByteArray("\xcf\xf0\xe8\r\n") << true << false << QStringLiteral("При");
         QTest::newRow("rtf in plain mode shows its bytes")
             << QByteArray("{\\rtf1 a}") << false << false << "{\\rtf1 a}";
     }
 
-    void modes()
-    {
+    void modes() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, rich);
         QFETCH(bool, readAsRich);
@@ -85,8 +79,7 @@ private slots:
         QVERIFY(!doc.isModified());
     }
 
-    void plainSaveKeepsLayout()
-    {
+    void plainSaveKeepsLayout() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.txt"));
         const QByteArray original("\xEF\xBB\xBFone\ntwo\n");
@@ -98,20 +91,24 @@ private slots:
         QCOMPARE(contents(path), original);
     }
 
-    void refusals_data()
-    {
+    void refusals_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("missing") << "missing" << "не существует";
-        QTest::newRow("folder") << "folder" << "это папка";
-        QTest::newRow("fifo") << "fifo" << "не обычный файл";
-        QTest::newRow("device") << "device" << "не обычный файл";
-        QTest::newRow("too large") << "large" << "слишком велик";
-        QTest::newRow("unreadable") << "unreadable" << "нет прав доступа";
+        QTest::newRow("missing") << "missing"
+                                 << "не существует";
+        QTest::newRow("folder") << "folder"
+                                << "это папка";
+        QTest::newRow("fifo") << "fifo"
+                              << "не обычный файл";
+        QTest::newRow("device") << "device"
+                                << "не обычный файл";
+        QTest::newRow("too large") << "large"
+                                   << "слишком велик";
+        QTest::newRow("unreadable") << "unreadable"
+                                    << "нет прав доступа";
     }
 
-    void refusals()
-    {
+    void refusals() {
         QFETCH(QString, kind);
         QFETCH(QString, cause);
         QTemporaryDir dir;
@@ -134,16 +131,14 @@ private slots:
         }
         QTextDocument doc;
         QTextCursor(&doc).insertText(QStringLiteral("kept"));
-        const QString message = errorOf([&] {
-            loadDocument(path, doc, DocumentMode::Rich, baseFont(), Qt::black);
-        });
+        const QString message =
+            errorOf([&] { loadDocument(path, doc, DocumentMode::Rich, baseFont(), Qt::black); });
         QVERIFY2(message.contains(cause), qPrintable(message));
         QVERIFY2(message.contains(path), qPrintable(message));
         QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
     }
 
-    void failedSaveKeepsTheFile()
-    {
+    void failedSaveKeepsTheFile() {
         QTemporaryDir dir;
         const QString missingFolder = dir.filePath(QStringLiteral("нет/a.rtf"));
         QTextDocument doc;
@@ -156,14 +151,12 @@ private slots:
 
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        message = errorOf([&] {
-            saveDocument(fifo, doc, DocumentMode::Plain, {}, baseFont(), Qt::black);
-        });
+        message = errorOf(
+            [&] { saveDocument(fifo, doc, DocumentMode::Plain, {}, baseFont(), Qt::black); });
         QVERIFY2(message.contains(QStringLiteral("не обычный файл")), qPrintable(message));
     }
 
-    void saveThroughLinkKeepsTheLink()
-    {
+    void saveThroughLinkKeepsTheLink() {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("real.txt"));
         const QString link = dir.filePath(QStringLiteral("link.txt"));

@@ -18,8 +18,7 @@ class TestPlainText : public QObject {
     Q_OBJECT
 
 private slots:
-    void decode_data()
-    {
+    void decode_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<TextEncoding>("encoding");
@@ -31,42 +30,40 @@ private slots:
         const auto cp1251 = TextEncoding::Windows1251;
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << "a\nb" << cp1251 << false
                               << LineEnd::CrLf << true << true;
-        QTest::newRow("lf without final") << QByteArray("a\nb") << "a\nb" << cp1251 << false
-                                          << LineEnd::Lf << false << true;
+        QTest::newRow("lf without final")
+            << QByteArray("a\nb") << "a\nb" << cp1251 << false << LineEnd::Lf << false << true;
         QTest::newRow("cr") << QByteArray("a\rb\r") << "a\nb" << cp1251 << false << LineEnd::Cr
                             << true << true;
         QTest::newRow("mixed, first wins") << QByteArray("a\r\nb\nc\rd") << "a\nb\nc\nd" << cp1251
                                            << false << LineEnd::CrLf << false << false;
-        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n\r\n") << "\n\nx\n" << cp1251
-                                     << false << LineEnd::CrLf << true << true;
-        QTest::newRow("windows-1251") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 \x97 \xb9")
-                                      << QStringLiteral("Привет — №") << cp1251 << false
-                                      << LineEnd::CrLf << false << true;
+        QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n\r\n") << "\n\nx\n"
+                                     << cp1251 << false << LineEnd::CrLf << true << true;
+        QTest::newRow("windows-1251")
+            << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 \x97 \xb9") << QStringLiteral("Привет — №")
+            << cp1251 << false << LineEnd::CrLf << false << true;
         QTest::newRow("utf-8") << QByteArray("Привет\n") << QStringLiteral("Привет")
                                << TextEncoding::Utf8 << false << LineEnd::Lf << true << true;
-        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBFz\r\n") << "z"
-                                        << TextEncoding::Utf8 << true << LineEnd::CrLf << true
-                                        << true;
+        QTest::newRow("utf-8 with bom")
+            << QByteArray("\xEF\xBB\xBFz\r\n") << "z" << TextEncoding::Utf8 << true << LineEnd::CrLf
+            << true << true;
         QTest::newRow("utf-16le") << QByteArray("\xFF\xFE\x1F\x04\r\0\n\0", 8)
                                   << QStringLiteral("П") << TextEncoding::Utf16LE << true
                                   << LineEnd::CrLf << true << true;
-        QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x04\x1F\0\n", 6)
-                                  << QStringLiteral("П") << TextEncoding::Utf16BE << true
-                                  << LineEnd::Lf << true << true;
+        QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\x04\x1F\0\n", 6) << QStringLiteral("П")
+                                  << TextEncoding::Utf16BE << true << LineEnd::Lf << true << true;
         QTest::newRow("broken utf-8 is windows-1251")
-            << QByteArray("\xd0\xdf") << QStringLiteral("РЯ") << cp1251 << false
-            << LineEnd::CrLf << false << true;
+            << QByteArray("\xd0\xdf") << QStringLiteral("РЯ") << cp1251 << false << LineEnd::CrLf
+            << false << true;
         QTest::newRow("overlong utf-8 is windows-1251")
-            << QByteArray("\xc0\xaf") << QStringLiteral("АЇ") << cp1251 << false
-            << LineEnd::CrLf << false << true;
-        QTest::newRow("ascii") << QByteArray("plain") << "plain" << cp1251 << false
-                               << LineEnd::CrLf << false << true;
+            << QByteArray("\xc0\xaf") << QStringLiteral("АЇ") << cp1251 << false << LineEnd::CrLf
+            << false << true;
+        QTest::newRow("ascii") << QByteArray("plain") << "plain" << cp1251 << false << LineEnd::CrLf
+                               << false << true;
         QTest::newRow("empty") << QByteArray() << "" << cp1251 << false << LineEnd::CrLf << true
                                << true;
     }
 
-    void decode()
-    {
+    void decode() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QFETCH(TextEncoding, encoding);
@@ -93,28 +90,25 @@ private slots:
         QCOMPARE(encodePlainText(documentText(doc), again), saved);
     }
 
-    void newFilesAreWindows1251WithCrLf()
-    {
+    void newFilesAreWindows1251WithCrLf() {
         const QByteArray saved = encodePlainText(QStringLiteral("Да\nнет"), PlainTextLayout());
         QCOMPARE(saved, QByteArray("\xc4\xe0\r\n\xed\xe5\xf2\r\n"));
     }
 
-    void unencodable()
-    {
+    void unencodable() {
         const QString text = QStringLiteral("a€b漢😀c漢");
-        QCOMPARE(unencodableCharacters(text, TextEncoding::Windows1251),
-                 QStringLiteral("漢😀"));
+        QCOMPARE(unencodableCharacters(text, TextEncoding::Windows1251), QStringLiteral("漢😀"));
         QCOMPARE(unencodableCharacters(text, TextEncoding::Utf8), QString());
         QCOMPARE(encodePlainText(text, {TextEncoding::Windows1251, false, LineEnd::CrLf, false}),
-                 QByteArray("a\x88" "b??c?"));
+                 QByteArray("a\x88"
+                            "b??c?"));
         PlainTextLayout utf8{TextEncoding::Utf8, false, LineEnd::Lf, false};
         QCOMPARE(decodePlainText(encodePlainText(text, utf8)), text);
     }
 
     // A save writes paragraphs: lines wrapped on screen stay one line, soft
     // breaks end lines and pictures are left out.
-    void paragraphsNotScreenLines()
-    {
+    void paragraphsNotScreenLines() {
         QTextDocument doc;
         doc.setTextWidth(40);
         QTextCursor cursor(&doc);
@@ -128,8 +122,7 @@ private slots:
                  QByteArray("a long paragraph that wraps on screenx\r\ny\r\nsecond\xa0nbsp\r\n"));
     }
 
-    void encodingNames()
-    {
+    void encodingNames() {
         TextEncoding encoding = TextEncoding::Utf16LE;
         QVERIFY(encodingFromName(QStringLiteral("UTF-8"), &encoding));
         QCOMPARE(encoding, TextEncoding::Utf8);

@@ -20,23 +20,20 @@ using namespace velto::formats;
 
 namespace {
 
-const QFont &baseFont()
-{
+const QFont &baseFont() {
     static const QFont font(QStringLiteral("Arial"), 10);
     return font;
 }
 const QColor baseColor(Qt::black);
 
-QByteArray fixture(const QString &name)
-{
+QByteArray fixture(const QString &name) {
     QFile file(QStringLiteral(VELTO_FORMATS_DATA "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
 }
 
-QTextCharFormat formatOf(const QTextDocument &doc, const QString &text)
-{
+QTextCharFormat formatOf(const QTextDocument &doc, const QString &text) {
     const QTextCursor found = doc.find(text);
     if (found.isNull())
         return {};
@@ -45,8 +42,7 @@ QTextCharFormat formatOf(const QTextDocument &doc, const QString &text)
     return cursor.charFormat();
 }
 
-std::vector<QTextImageFormat> images(const QTextDocument &doc)
-{
+std::vector<QTextImageFormat> images(const QTextDocument &doc) {
     std::vector<QTextImageFormat> result;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -56,8 +52,7 @@ std::vector<QTextImageFormat> images(const QTextDocument &doc)
     return result;
 }
 
-QString textOf(const QTextDocument &doc)
-{
+QString textOf(const QTextDocument &doc) {
     return doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
@@ -67,29 +62,32 @@ class TestRtfReader : public QObject {
     Q_OBJECT
 
 private slots:
-    void fixtureText_data()
-    {
+    void fixtureText_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("word, windows-1251") << "word_cyrillic.rtf"
-            << QStringLiteral("Заголовок\n“Текст” – курсив, ‘красный’—café.\u00A0конец\u00AD.•\n"
-                              "Последний");
+        QTest::newRow("word, windows-1251")
+            << "word_cyrillic.rtf"
+            << QStringLiteral(
+                   "Заголовок\n“Текст” – курсив, ‘красный’—café.\u00A0конец\u00AD.•\n"
+                   "Последний");
         QTest::newRow("unicode") << "unicode_text.rtf"
-            << QStringLiteral("Привет 😀 \uF0B7汉字€x\uFFFF?\n\uFFFD");
-        QTest::newRow("lists") << "word_lists.rtf"
-            << QStringLiteral("Первый\nВторой\nВложенный\nРимский\nx)\tБез номера\nОбычный\n"
-                              "Старый один\nСтарый два\nМежду\nМаркер");
+                                 << QStringLiteral("Привет 😀 \uF0B7汉字€x\uFFFF?\n\uFFFD");
+        QTest::newRow("lists")
+            << "word_lists.rtf"
+            << QStringLiteral(
+                   "Первый\nВторой\nВложенный\nРимский\nx)\tБез номера\nОбычный\n"
+                   "Старый один\nСтарый два\nМежду\nМаркер");
         QTest::newRow("pictures") << "pictures.rtf"
-            << QStringLiteral("A\uFFFCB\uFFFCC\uFFFCD\uFFFCE");
-        QTest::newRow("table, field, objects") << "table_field.rtf"
-            << QStringLiteral("До таблицы\nячейка 1\tячейка 2\t\na\nb\tc\nссылка 7\n"
-                              "результатзапаснойюни\nX\nY\nZ");
-        QTest::newRow("code pages") << "code_pages.rtf"
-            << QStringLiteral("éйあア你α•α한中é");
+                                  << QStringLiteral("A\uFFFCB\uFFFCC\uFFFCD\uFFFCE");
+        QTest::newRow("table, field, objects")
+            << "table_field.rtf"
+            << QStringLiteral(
+                   "До таблицы\nячейка 1\tячейка 2\t\na\nb\tc\nссылка 7\n"
+                   "результатзапаснойюни\nX\nY\nZ");
+        QTest::newRow("code pages") << "code_pages.rtf" << QStringLiteral("éйあア你α•α한中é");
     }
 
-    void fixtureText()
-    {
+    void fixtureText() {
         QFETCH(QString, file);
         QFETCH(QString, expected);
         const QByteArray data = fixture(file);
@@ -106,8 +104,7 @@ private slots:
         QCOMPARE(writeRtf(again, baseFont(), baseColor), saved);
     }
 
-    void wordFormatting()
-    {
+    void wordFormatting() {
         QTextDocument doc;
         QVERIFY(readRtf(fixture("word_cyrillic.rtf"), doc, baseFont(), baseColor));
         const QTextBlock title = doc.begin();
@@ -129,13 +126,11 @@ private slots:
         QCOMPARE(formatOf(doc, QStringLiteral("Текст")).fontPointSize(), 12.0);
     }
 
-    void lists()
-    {
+    void lists() {
         QTextDocument doc;
         QVERIFY(readRtf(fixture("word_lists.rtf"), doc, baseFont(), baseColor));
         std::vector<QTextBlock> blocks;
-        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-            blocks.push_back(b);
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) blocks.push_back(b);
         QCOMPARE(blocks.size(), size_t(10));
         auto style = [&](int i) {
             return blocks[i].textList() ? int(blocks[i].textList()->format().style()) : 0;
@@ -156,14 +151,14 @@ private slots:
         QCOMPARE(pixelsToTwips(blocks[0].blockFormat().textIndent()), -360);
     }
 
-    void pictures()
-    {
+    void pictures() {
         QTextDocument doc;
         QVERIFY(readRtf(fixture("pictures.rtf"), doc, baseFont(), baseColor));
         const std::vector<QTextImageFormat> found = images(doc);
         QCOMPARE(found.size(), size_t(4));
         auto image = [&](int i) {
-            return doc.resource(QTextDocument::ImageResource, QUrl(found[i].name())).value<QImage>();
+            return doc.resource(QTextDocument::ImageResource, QUrl(found[i].name()))
+                .value<QImage>();
         };
         // The \shppict PNG at its goal size, scaled to half its width.
         QCOMPARE(found[0].stringProperty(PictureKindProperty), QStringLiteral("pngblip"));
@@ -195,8 +190,7 @@ private slots:
         QVERIFY(!saved.contains("wmetafile"));
     }
 
-    void notRtf_data()
-    {
+    void notRtf_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("text") << QByteArray("hello {\\rtf1 world}");
         QTest::newRow("empty") << QByteArray();
@@ -204,8 +198,7 @@ private slots:
         QTest::newRow("upper case") << QByteArray("{\\RTF1 a}");
     }
 
-    void notRtf()
-    {
+    void notRtf() {
         QFETCH(QByteArray, data);
         QTextDocument doc;
         QTextCursor(&doc).insertText(QStringLiteral("unchanged"));
@@ -213,22 +206,20 @@ private slots:
         QCOMPARE(doc.toPlainText(), QStringLiteral("unchanged"));
     }
 
-    void truncated_data()
-    {
+    void truncated_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("expected");
         QTest::newRow("open groups") << QByteArray("{\\rtf1 abc {\\b def") << "abc def";
         QTest::newRow("inside a word") << QByteArray("{\\rtf1 abc\\par de\\b") << "abc\nde";
         QTest::newRow("inside hex") << QByteArray("{\\rtf1 a\\'e") << "a";
         QTest::newRow("inside a picture")
-            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20\\pichgoal20 89504e47") << "a\uFFFC";
-        QTest::newRow("inside the font table")
-            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << "";
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal20\\pichgoal20 89504e47")
+            << "a\uFFFC";
+        QTest::newRow("inside the font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << "";
         QTest::newRow("after the end") << QByteArray("{\\rtf1 a}b\\par c") << "a";
     }
 
-    void truncated()
-    {
+    void truncated() {
         QFETCH(QByteArray, data);
         QFETCH(QString, expected);
         QTextDocument doc;
@@ -240,42 +231,41 @@ private slots:
 
     // Input built to exhaust a reader: each must finish quickly and keep the
     // text around it.
-    void hostile_data()
-    {
+    void hostile_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("contains");
-        QTest::newRow("deep nesting") << "{\\rtf1 a" + QByteArray(200000, '{') + "b" +
-                                             QByteArray(200000, '}') + "c}"
-                                      << "abc";
+        QTest::newRow("deep nesting")
+            << "{\\rtf1 a" + QByteArray(200000, '{') + "b" + QByteArray(200000, '}') + "c}"
+            << "abc";
         QTest::newRow("unbalanced closing") << QByteArray("{\\rtf1 a}}}}}}}") << "a";
         QTest::newRow("huge numbers")
-            << QByteArray("{\\rtf1\\fs999999999999999999 a\\li-99999999999\\fi99999999999 b"
-                          "\\u99999999999999 c\\uc2147483647 d\\ls999999999 e\\cf-5 f}")
+            << QByteArray(
+                   "{\\rtf1\\fs999999999999999999 a\\li-99999999999\\fi99999999999 b"
+                   "\\u99999999999999 c\\uc2147483647 d\\ls999999999 e\\cf-5 f}")
             << "ab";
         QTest::newRow("endless bin") << QByteArray("{\\rtf1 x\\bin2147483647 abc") << "x";
         QTest::newRow("negative bin") << QByteArray("{\\rtf1 x\\bin-5 y}") << "x";
         QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zz\\'4g\\'\\'41b}") << "a";
-        QTest::newRow("long word") << "{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}" << "ab";
+        QTest::newRow("long word") << "{\\rtf1 a\\" + QByteArray(100000, 'x') + " b}"
+                                   << "ab";
         QTest::newRow("long number") << "{\\rtf1 a\\fs" + QByteArray(100000, '9') + " b}"
                                      << "ab";
         QTest::newRow("picture bomb")
-            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647"
-                          "\\picscalex99999 89504e470d0a1a0a0000000d494844520000fffe0000fffe08"
-                          "02000000}b}")
+            << QByteArray(
+                   "{\\rtf1 a{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647"
+                   "\\picscalex99999 89504e470d0a1a0a0000000d494844520000fffe0000fffe08"
+                   "02000000}b}")
             << "a\uFFFCb";
         QTest::newRow("broken dib")
             << QByteArray("{\\rtf1 a{\\pict\\dibitmap0 28000000ffffff7fffffff7f0100200000}b}")
             << "a\uFFFCb";
-        QTest::newRow("many fonts and colours")
-            << [] {
-                   QByteArray d("{\\rtf1{\\fonttbl");
-                   for (int i = 0; i < 70000; ++i)
-                       d += "{\\f" + QByteArray::number(i) + " F;}";
-                   d += "}{\\colortbl";
-                   d += QByteArray(70000, ';');
-                   return d + "}\\f69999\\cf69999 z}";
-               }()
-            << "z";
+        QTest::newRow("many fonts and colours") << [] {
+            QByteArray d("{\\rtf1{\\fonttbl");
+            for (int i = 0; i < 70000; ++i) d += "{\\f" + QByteArray::number(i) + " F;}";
+            d += "}{\\colortbl";
+            d += QByteArray(70000, ';');
+            return d + "}\\f69999\\cf69999 z}";
+        }() << "z";
         QTest::newRow("lists referencing nothing")
             << QByteArray("{\\rtf1\\ls5\\ilvl99 a{\\*\\listtable{\\list{\\listlevel}}}\\ls1 b}")
             << "ab";
@@ -285,8 +275,7 @@ private slots:
         QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << "ab";
     }
 
-    void hostile()
-    {
+    void hostile() {
         QFETCH(QByteArray, data);
         QFETCH(QString, contains);
         QTextDocument doc;
@@ -305,8 +294,7 @@ private slots:
     }
 
     // Inputs the fuzzer found; each once crashed, hung or grew without bound.
-    void fuzzRegressions()
-    {
+    void fuzzRegressions() {
         const QDir dir(QStringLiteral(VELTO_FORMATS_DATA "/fuzz"));
         const QStringList files = dir.entryList(QDir::Files);
         for (const QString &name : files) {

@@ -20,8 +20,7 @@ using namespace velto::formats;
 
 namespace {
 
-const QFont &baseFont()
-{
+const QFont &baseFont() {
     static const QFont font(QStringLiteral("Arial"), 10);
     return font;
 }
@@ -35,31 +34,27 @@ struct Case {
     std::function<void(const QTextDocument &)> check;
 };
 
-QTextCharFormat formatAt(const QTextDocument &doc, int position)
-{
+QTextCharFormat formatAt(const QTextDocument &doc, int position) {
     QTextCursor cursor(const_cast<QTextDocument *>(&doc));
     cursor.setPosition(position + 1);
     return cursor.charFormat();
 }
 
-QTextCursor word(QTextDocument &doc)
-{
+QTextCursor word(QTextDocument &doc) {
     QTextCursor cursor(&doc);
     cursor.setPosition(8);
     cursor.setPosition(11, QTextCursor::KeepAnchor);
     return cursor;
 }
 
-void charCase(QTextDocument &doc, const std::function<void(QTextCharFormat &)> &change)
-{
+void charCase(QTextDocument &doc, const std::function<void(QTextCharFormat &)> &change) {
     QTextCursor cursor = word(doc);
     QTextCharFormat format;
     change(format);
     cursor.mergeCharFormat(format);
 }
 
-QByteArray pngBytes(int w, int h, QColor color, const char *format = "PNG")
-{
+QByteArray pngBytes(int w, int h, QColor color, const char *format = "PNG") {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     QByteArray bytes;
@@ -69,8 +64,7 @@ QByteArray pngBytes(int w, int h, QColor color, const char *format = "PNG")
     return bytes;
 }
 
-QTextImageFormat firstImage(const QTextDocument &doc)
-{
+QTextImageFormat firstImage(const QTextDocument &doc) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat())
@@ -78,33 +72,37 @@ QTextImageFormat firstImage(const QTextDocument &doc)
     return {};
 }
 
-const std::vector<Case> &cases()
-{
+const std::vector<Case> &cases() {
     static const std::vector<Case> all = {
         {"plain text", [](QTextDocument &, QTextCursor &) {},
          [](const QTextDocument &d) {
              QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nконец"));
          }},
-        {"bold", [](QTextDocument &d, QTextCursor &) {
+        {"bold",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { f.setFontWeight(QFont::Bold); });
          },
          [](const QTextDocument &d) {
              QCOMPARE(formatAt(d, 8).fontWeight(), int(QFont::Bold));
              QVERIFY(!formatAt(d, 2).hasProperty(QTextFormat::FontWeight));
          }},
-        {"italic", [](QTextDocument &d, QTextCursor &) {
+        {"italic",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { f.setFontItalic(true); });
          },
          [](const QTextDocument &d) { QVERIFY(formatAt(d, 8).fontItalic()); }},
-        {"strikeout", [](QTextDocument &d, QTextCursor &) {
+        {"strikeout",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { f.setFontStrikeOut(true); });
          },
          [](const QTextDocument &d) { QVERIFY(formatAt(d, 8).fontStrikeOut()); }},
-        {"size", [](QTextDocument &d, QTextCursor &) {
+        {"size",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { f.setFontPointSize(17.5); });
          },
          [](const QTextDocument &d) { QCOMPARE(formatAt(d, 8).fontPointSize(), 17.5); }},
-        {"font name", [](QTextDocument &d, QTextCursor &) {
+        {"font name",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) {
                  f.setFontFamilies({QStringLiteral("Times New Roman")});
              });
@@ -113,16 +111,17 @@ const std::vector<Case> &cases()
              QCOMPARE(formatAt(d, 8).fontFamilies().toStringList(),
                       QStringList{QStringLiteral("Times New Roman")});
          }},
-        {"cyrillic font name", [](QTextDocument &d, QTextCursor &) {
-             charCase(d, [](QTextCharFormat &f) {
-                 f.setFontFamilies({QStringLiteral("Шрифт Ёлка")});
-             });
+        {"cyrillic font name",
+         [](QTextDocument &d, QTextCursor &) {
+             charCase(
+                 d, [](QTextCharFormat &f) { f.setFontFamilies({QStringLiteral("Шрифт Ёлка")}); });
          },
          [](const QTextDocument &d) {
              QCOMPARE(formatAt(d, 8).fontFamilies().toStringList(),
                       QStringList{QStringLiteral("Шрифт Ёлка")});
          }},
-        {"charset and pitch", [](QTextDocument &d, QTextCursor &) {
+        {"charset and pitch",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) {
                  f.setFontFamilies({QStringLiteral("Courier New")});
                  setFontCharset(f, 0);
@@ -134,20 +133,23 @@ const std::vector<Case> &cases()
              QCOMPARE(fontPitch(formatAt(d, 8)), FontPitch::Fixed);
              QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nконец"));
          }},
-        {"text colour", [](QTextDocument &d, QTextCursor &) {
+        {"text colour",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { f.setForeground(QColor(200, 10, 30)); });
          },
          [](const QTextDocument &d) {
              QCOMPARE(formatAt(d, 8).foreground().color(), QColor(200, 10, 30));
              QCOMPARE(formatAt(d, 2).foreground().style(), Qt::NoBrush);
          }},
-        {"highlight colour", [](QTextDocument &d, QTextCursor &) {
+        {"highlight colour",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { f.setBackground(QColor(255, 255, 0)); });
          },
          [](const QTextDocument &d) {
              QCOMPARE(formatAt(d, 8).background().color(), QColor(255, 255, 0));
          }},
-        {"underline colour", [](QTextDocument &d, QTextCursor &) {
+        {"underline colour",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) {
                  setUnderlineKind(f, UnderlineKind::Wave);
                  f.setUnderlineColor(QColor(0, 0, 255));
@@ -157,7 +159,8 @@ const std::vector<Case> &cases()
              QCOMPARE(underlineKind(formatAt(d, 8)), UnderlineKind::Wave);
              QCOMPARE(formatAt(d, 8).underlineColor(), QColor(0, 0, 255));
          }},
-        {"superscript", [](QTextDocument &d, QTextCursor &) {
+        {"superscript",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) {
                  f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
              });
@@ -165,7 +168,8 @@ const std::vector<Case> &cases()
          [](const QTextDocument &d) {
              QCOMPARE(formatAt(d, 8).verticalAlignment(), QTextCharFormat::AlignSuperScript);
          }},
-        {"subscript", [](QTextDocument &d, QTextCursor &) {
+        {"subscript",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) {
                  f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
              });
@@ -173,15 +177,18 @@ const std::vector<Case> &cases()
          [](const QTextDocument &d) {
              QCOMPARE(formatAt(d, 8).verticalAlignment(), QTextCharFormat::AlignSubScript);
          }},
-        {"raised", [](QTextDocument &d, QTextCursor &) {
+        {"raised",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { setVerticalOffset(f, 6, 10); });
          },
          [](const QTextDocument &d) { QCOMPARE(verticalOffset(formatAt(d, 8)), 6); }},
-        {"lowered", [](QTextDocument &d, QTextCursor &) {
+        {"lowered",
+         [](QTextDocument &d, QTextCursor &) {
              charCase(d, [](QTextCharFormat &f) { setVerticalOffset(f, -4, 10); });
          },
          [](const QTextDocument &d) { QCOMPARE(verticalOffset(formatAt(d, 8)), -4); }},
-        {"centred", [](QTextDocument &d, QTextCursor &) {
+        {"centred",
+         [](QTextDocument &d, QTextCursor &) {
              QTextBlockFormat f;
              f.setAlignment(Qt::AlignHCenter);
              QTextCursor(&d).mergeBlockFormat(f);
@@ -192,7 +199,8 @@ const std::vector<Case> &cases()
              QCOMPARE(d.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                       Qt::AlignLeft);
          }},
-        {"right aligned", [](QTextDocument &d, QTextCursor &) {
+        {"right aligned",
+         [](QTextDocument &d, QTextCursor &) {
              QTextBlockFormat f;
              f.setAlignment(Qt::AlignRight);
              QTextCursor(&d).mergeBlockFormat(f);
@@ -201,7 +209,8 @@ const std::vector<Case> &cases()
              QCOMPARE(d.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                       Qt::AlignRight);
          }},
-        {"indents", [](QTextDocument &d, QTextCursor &) {
+        {"indents",
+         [](QTextDocument &d, QTextCursor &) {
              // First line at 24 pt, following lines 12 pt further, right 6 pt.
              QTextBlockFormat f;
              f.setLeftMargin(48);
@@ -215,7 +224,8 @@ const std::vector<Case> &cases()
              QCOMPARE(f.textIndent(), -16.0);
              QCOMPARE(f.rightMargin(), 8.0);
          }},
-        {"right to left", [](QTextDocument &d, QTextCursor &) {
+        {"right to left",
+         [](QTextDocument &d, QTextCursor &) {
              QTextBlockFormat f;
              f.setLayoutDirection(Qt::RightToLeft);
              QTextCursor(&d).mergeBlockFormat(f);
@@ -223,7 +233,8 @@ const std::vector<Case> &cases()
          [](const QTextDocument &d) {
              QCOMPARE(d.begin().blockFormat().layoutDirection(), Qt::RightToLeft);
          }},
-        {"bullets", [](QTextDocument &d, QTextCursor &) {
+        {"bullets",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor c(&d);
              c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
              c.createList(QTextListFormat::ListDisc);
@@ -234,7 +245,8 @@ const std::vector<Case> &cases()
              QCOMPARE(d.begin().textList(), d.lastBlock().textList());
              QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nконец"));
          }},
-        {"decimal numbering", [](QTextDocument &d, QTextCursor &) {
+        {"decimal numbering",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor c(&d);
              c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
              c.createList(QTextListFormat::ListDecimal);
@@ -244,32 +256,37 @@ const std::vector<Case> &cases()
              QCOMPARE(d.lastBlock().textList()->itemNumber(d.lastBlock()), 1);
              QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nконец"));
          }},
-        {"small letters", [](QTextDocument &d, QTextCursor &) {
+        {"small letters",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor(&d).createList(QTextListFormat::ListLowerAlpha);
          },
          [](const QTextDocument &d) {
              QCOMPARE(d.begin().textList()->format().style(), QTextListFormat::ListLowerAlpha);
              QVERIFY(!d.lastBlock().textList());
          }},
-        {"capital letters", [](QTextDocument &d, QTextCursor &) {
+        {"capital letters",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor(&d).createList(QTextListFormat::ListUpperAlpha);
          },
          [](const QTextDocument &d) {
              QCOMPARE(d.begin().textList()->format().style(), QTextListFormat::ListUpperAlpha);
          }},
-        {"small roman", [](QTextDocument &d, QTextCursor &) {
+        {"small roman",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor(&d).createList(QTextListFormat::ListLowerRoman);
          },
          [](const QTextDocument &d) {
              QCOMPARE(d.begin().textList()->format().style(), QTextListFormat::ListLowerRoman);
          }},
-        {"capital roman", [](QTextDocument &d, QTextCursor &) {
+        {"capital roman",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor(&d).createList(QTextListFormat::ListUpperRoman);
          },
          [](const QTextDocument &d) {
              QCOMPARE(d.begin().textList()->format().style(), QTextListFormat::ListUpperRoman);
          }},
-        {"png picture", [](QTextDocument &d, QTextCursor &) {
+        {"png picture",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor c(&d);
              c.setPosition(7);
              QTextImageFormat f;
@@ -283,12 +300,13 @@ const std::vector<Case> &cases()
              QVERIFY(f.isValid());
              QCOMPARE(f.width(), 20.0);
              QCOMPARE(f.height(), 10.0);
-             const QImage image = d.resource(QTextDocument::ImageResource, QUrl(f.name()))
-                                      .value<QImage>();
+             const QImage image =
+                 d.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
              QCOMPARE(image.size(), QSize(20, 10));
              QCOMPARE(image.pixelColor(3, 3), QColor(Qt::red));
          }},
-        {"jpeg picture scaled", [](QTextDocument &d, QTextCursor &) {
+        {"jpeg picture scaled",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor c(&d);
              c.setPosition(7);
              const QByteArray jpeg = pngBytes(16, 16, Qt::blue, "JPEG");
@@ -309,7 +327,8 @@ const std::vector<Case> &cases()
              QCOMPARE(f.property(PictureDataProperty).toByteArray(),
                       pngBytes(16, 16, Qt::blue, "JPEG"));
          }},
-        {"kept metafile", [](QTextDocument &d, QTextCursor &) {
+        {"kept metafile",
+         [](QTextDocument &d, QTextCursor &) {
              QTextCursor c(&d);
              c.setPosition(7);
              QTextImageFormat f;
@@ -330,14 +349,16 @@ const std::vector<Case> &cases()
              QCOMPARE(f.intProperty(PictureSourceWidthProperty), 1058);
              QCOMPARE(f.width(), 40.0);
          }},
-        {"characters outside windows-1251", [](QTextDocument &, QTextCursor &c) {
+        {"characters outside windows-1251",
+         [](QTextDocument &, QTextCursor &c) {
              c.movePosition(QTextCursor::End);
              c.insertText(QStringLiteral(" 漢字 € ™ 😀 ünï"));
          },
          [](const QTextDocument &d) {
              QCOMPARE(d.lastBlock().text(), QStringLiteral("конец 漢字 € ™ 😀 ünï"));
          }},
-        {"special characters", [](QTextDocument &, QTextCursor &c) {
+        {"special characters",
+         [](QTextDocument &, QTextCursor &c) {
              c.movePosition(QTextCursor::End);
              c.insertText(QStringLiteral("\t{a}\\b\u00A0c\u00ADd\u2011e\u2028f «»—"));
          },
@@ -345,7 +366,8 @@ const std::vector<Case> &cases()
              QCOMPARE(d.lastBlock().text(),
                       QStringLiteral("конец\t{a}\\b\u00A0c\u00ADd\u2011e\u2028f «»—"));
          }},
-        {"empty paragraphs", [](QTextDocument &, QTextCursor &c) {
+        {"empty paragraphs",
+         [](QTextDocument &, QTextCursor &c) {
              c.movePosition(QTextCursor::End);
              c.insertBlock();
              c.insertBlock();
@@ -364,19 +386,16 @@ class TestRtfRoundTrip : public QObject {
     Q_OBJECT
 
 private slots:
-    void property_data()
-    {
+    void property_data() {
         QTest::addColumn<int>("index");
-        for (size_t i = 0; i < cases().size(); ++i)
-            QTest::newRow(cases()[i].name) << int(i);
-        const char *kinds[] = {"single", "words", "double", "dotted", "dash",
-                               "dash-dot", "dash-dot-dot", "wave", "thick"};
+        for (size_t i = 0; i < cases().size(); ++i) QTest::newRow(cases()[i].name) << int(i);
+        const char *kinds[] = {"single",   "words",        "double", "dotted", "dash",
+                               "dash-dot", "dash-dot-dot", "wave",   "thick"};
         for (int kind = 1; kind <= 9; ++kind)
             QTest::addRow("underline %s", kinds[kind - 1]) << 1000 + kind;
     }
 
-    void property()
-    {
+    void property() {
         QFETCH(int, index);
         QTextDocument doc;
         doc.setDefaultFont(baseFont());
@@ -405,7 +424,8 @@ private slots:
                 qWarning().noquote() << first;
         }
         QCOMPARE(read.blockCount(), doc.blockCount());
-        QCOMPARE(readRtfText(first), read.toRawText().replace(QChar::ParagraphSeparator, '\n')
+        QCOMPARE(readRtfText(first), read.toRawText()
+                                         .replace(QChar::ParagraphSeparator, '\n')
                                          .remove(QChar::ObjectReplacementCharacter));
 
         const QByteArray second = writeRtf(read, baseFont(), baseColor);
@@ -414,8 +434,7 @@ private slots:
 
     // Text without formatting of its own follows the base font of the editor
     // that reads it; the writer gives it the writer's base font.
-    void baseFontTravelsWithTheFile()
-    {
+    void baseFontTravelsWithTheFile() {
         QTextDocument doc;
         QTextCursor(&doc).insertText(QStringLiteral("текст"));
         const QFont courier(QStringLiteral("Courier New"), 14);
@@ -434,8 +453,7 @@ private slots:
         QCOMPARE(formatAt(same, 1).foreground().style(), Qt::NoBrush);
     }
 
-    void encodingOfText()
-    {
+    void encodingOfText() {
         QTextDocument doc;
         QTextCursor(&doc).insertText(QStringLiteral("Ая漢"));
         const QByteArray rtf = writeRtf(doc, baseFont(), baseColor);
@@ -444,8 +462,7 @@ private slots:
         QVERIFY(rtf.contains("\\'c0\\'ff\\u28450?"));
     }
 
-    void emptyDocument()
-    {
+    void emptyDocument() {
         QTextDocument doc;
         const QByteArray rtf = writeRtf(doc, baseFont(), baseColor);
         QTextDocument read;
