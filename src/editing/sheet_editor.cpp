@@ -699,9 +699,11 @@ std::pair<int, int> SheetEditor::linkAt(const QPoint &viewportPos) const
 {
     if (!highlighter_)
         return {-1, -1};
-    const QPointF point(viewportPos.x() + horizontalScrollBar()->value(),
-                        viewportPos.y() + verticalScrollBar()->value());
-    int position = document()->documentLayout()->hitTest(point, Qt::ExactHit);
+    // A right-to-left editor counts its horizontal scroll from the right.
+    const QScrollBar *h = horizontalScrollBar();
+    const int dx = isRightToLeft() ? h->maximum() - h->value() : h->value();
+    const QPointF point(viewportPos.x() + dx, viewportPos.y() + verticalScrollBar()->value());
+    const int position = document()->documentLayout()->hitTest(point, Qt::ExactHit);
     if (position < 0)
         return {-1, -1};
     const QTextBlock block = document()->findBlock(position);
@@ -709,16 +711,24 @@ std::pair<int, int> SheetEditor::linkAt(const QPoint &viewportPos) const
     if (!layout)
         return {-1, -1};
     // hitTest names the caret place nearest the point; the character under
-    // the point is the one before that place when the point lies before it.
-    int inBlock = position - block.position();
-    const QTextLine textLine = layout->lineForTextPosition(inBlock);
-    if (textLine.isValid()) {
-        const qreal x = point.x() - layout->position().x();
-        const qreal caretX = textLine.cursorToX(inBlock);
-        const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
-        if (rightToLeft ? x > caretX : x < caretX)
-            --inBlock;
-    }
+    // the point is the one on either side of it whose extent holds the point
+    // (the one before when the point lies in its right half, or in its left
+    // half in right-to-left text).
+    const int caret = position - block.position();
+    const qreal layoutLeft = document()->documentLayout()->blockBoundingRect(block).left() -
+                             layout->boundingRect().left();
+    const qreal x = point.x() - layoutLeft;
+    const auto holds = [&](int index) {
+        if (index < 0 || index >= block.length() - 1)
+            return false;
+        const QTextLine textLine = layout->lineForTextPosition(index);
+        if (!textLine.isValid())
+            return false;
+        const qreal a = textLine.cursorToX(index);
+        const qreal b = textLine.cursorToX(index + 1);
+        return x >= std::min(a, b) && x <= std::max(a, b);
+    };
+    int inBlock = holds(caret) ? caret : holds(caret - 1) ? caret - 1 : -1;
     if (inBlock < 0)
         return {-1, -1};
     for (const LinkSpan &link : findLinks(block.text())) {

@@ -999,6 +999,43 @@ private slots:
         QCOMPARE(pressed.first().at(0).toInt(), 4);
     }
 
+    void linkPressInOtherLayouts_data()
+    {
+        QTest::addColumn<bool>("inTable");
+        QTest::addColumn<int>("bidi");
+        QTest::newRow("table cell") << true << 0;
+        QTest::newRow("right to left") << false << 1;
+    }
+
+    void linkPressInOtherLayouts()
+    {
+        QFETCH(bool, inTable);
+        QFETCH(int, bidi);
+        SheetEditor &e = shown();
+        e.setBiDiMode(bidi);
+        fill(e, "before\r\n");
+        if (inTable) {
+            QTextCursor cursor = e.textCursor();
+            cursor.insertTable(1, 2);
+            cursor.movePosition(QTextCursor::NextCell);
+            e.setTextCursor(cursor);
+        }
+        e.typeText("go http://a.example/x now");
+        e.enableLinkDetection();
+        QSignalSpy pressed(&e, &SheetEditor::linkPressed);
+        const int linkQt = e.document()->find("http://").selectionStart();
+        for (const int offset : {0, 8, 17}) {
+            sendMouse(e.viewport(), QEvent::MouseButtonPress, characterCentre(e, linkQt + offset),
+                      Qt::LeftButton);
+            sendMouse(e.viewport(), QEvent::MouseButtonRelease, characterCentre(e, linkQt + offset),
+                      Qt::LeftButton);
+        }
+        QCOMPARE(pressed.count(), 3);
+        for (const auto &arguments : pressed)
+            QCOMPARE(e.Text().mid(arguments.at(0).toInt(), arguments.at(1).toInt()),
+                     QString("http://a.example/x"));
+    }
+
     void pressWithoutDetectionIsAClick()
     {
         SheetEditor &e = shown();
