@@ -234,6 +234,12 @@ QString helpText(const QString &program) {
 }
 
 int runConverter(int argc, char **argv) {
+    // The converter speaks for itself, one line a file; Qt's notes about the
+    // environment (no runtime folder, fonts) would only bury those lines.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            printLine(stderr, text);
+    });
     std::unique_ptr<QGuiApplication> app;
     if (!QCoreApplication::instance()) {
         // No window and no display: the platform must be chosen before the

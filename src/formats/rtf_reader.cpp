@@ -1853,9 +1853,10 @@ const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
 void DocumentSink::picture(Picture &picture, const CharState &state) {
     QImage image;
     QString kind = picture.kind;
-    if (picture.png)
+    // Bytes that do not even start as the format says are kept, not decoded.
+    if (picture.png && picture.data.startsWith("\x89PNG\r\n\x1a\n"))
         image = decodeImage(picture.data, "PNG");
-    else if (picture.jpeg)
+    else if (picture.jpeg && picture.data.startsWith("\xff\xd8"))
         image = decodeImage(picture.data, "JPEG");
     else if (picture.dib) {
         image = decodeImage(bmpFromDib(picture.data), "BMP");

@@ -33,12 +33,7 @@ Run convert(const QStringList &args, const QString &folder) {
     Run run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
-    // Qt's own start-up notes are not the converter's messages.
-    const QStringList lines =
-        QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'));
-    for (const QString &line : lines)
-        if (!line.startsWith(QLatin1String("QStandardPaths")) && !line.isEmpty())
-            run.err += line + QLatin1Char('\n');
+    run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
 
