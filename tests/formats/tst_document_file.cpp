@@ -106,6 +106,8 @@ private slots:
                                    << "слишком велик";
         QTest::newRow("unreadable") << "unreadable"
                                     << "нет прав доступа";
+        QTest::newRow("read error") << "read error"
+                                    << "Failed to Load Stream";
     }
 
     void refusals() {
@@ -123,6 +125,9 @@ private slots:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(kMaxDocumentFileSize + 1));  // sparse: no real disk use
+        } else if (kind == QLatin1String("read error")) {
+            // A regular file by its type whose reading fails at once.
+            path = QStringLiteral("/proc/self/mem");
         } else if (kind == QLatin1String("unreadable")) {
             if (::geteuid() == 0)
                 QSKIP("root reads every file");
