@@ -136,7 +136,7 @@ int TextAttributes::Size() const
         if (format.hasProperty(QTextFormat::FontPixelSize) && format.intProperty(QTextFormat::FontPixelSize) > 0)
             return wholePoints(format.intProperty(QTextFormat::FontPixelSize) * 0.75);
     }
-    return wholePoints(base.pointSizeF());
+    return base.pointSizeF() > 0 ? wholePoints(base.pointSizeF()) : wholePoints(base.pixelSize() * 0.75);
 }
 
 int TextAttributes::Charset() const
@@ -239,6 +239,8 @@ struct Indents {
     int first = 0;  // first line from the left margin
     int left = 0;  // following lines from the first line
     int right = 0;
+
+    bool operator==(const Indents &) const = default;
 };
 
 // The one place where the editor's indents meet Qt's block format: Qt's left
@@ -252,6 +254,8 @@ Indents indentsOf(const QTextBlockFormat &format)
 
 void setIndents(QTextBlockFormat &format, const Indents &indents)
 {
+    if (indentsOf(format) == indents)
+        return;  // writing the same values would still count as a change
     format.setLeftMargin(formats::twipsToPixels(indents.first + indents.left));
     format.setTextIndent(formats::twipsToPixels(-indents.left));
     format.setRightMargin(formats::twipsToPixels(indents.right));
@@ -320,6 +324,8 @@ void ParagraphAttributes::setAlignment(Alignment alignment)
                                 : alignment == Alignment::Right ? Qt::AlignRight
                                                                 : Qt::AlignLeft;
     editor_->changeSelectedBlocks([align](QTextBlock, QTextBlockFormat &format) {
+        if ((format.alignment() & Qt::AlignHorizontal_Mask) == align)
+            return;  // already so: no change to record
         format.setAlignment((format.alignment() & ~Qt::AlignHorizontal_Mask) | align);
     });
 }
@@ -341,7 +347,8 @@ void ParagraphAttributes::setNumbering(Numbering numbering)
             indents.left = 0;
             setIndents(format, indents);
             format.setObjectIndex(-1);  // leaves its list
-            format.setIndent(0);
+            if (format.indent() != 0)
+                format.setIndent(0);
         });
         cursor.endEditBlock();
         return;

@@ -824,8 +824,30 @@ void SheetEditor::mergeSelectionFormat(const QTextCharFormat &modifier)
     // With a bare caret this changes only the format the next typed
     // character takes; the document stays as it is.
     QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() && !changesSelection(modifier))
+        return;  // Qt would record the same values as a change
     cursor.mergeCharFormat(modifier);
     setTextCursor(cursor);
+}
+
+bool SheetEditor::changesSelection(const QTextCharFormat &modifier) const
+{
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.selectionStart();
+    const int to = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
+                continue;
+            QTextCharFormat merged = fragment.charFormat();
+            merged.merge(modifier);
+            if (merged != fragment.charFormat())
+                return true;
+        }
+    }
+    return false;
 }
 
 void SheetEditor::markFormatCommand()

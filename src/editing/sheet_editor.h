@@ -169,6 +169,7 @@ private:
     // Character formats.
     QTextCharFormat selectionFormat() const;
     void mergeSelectionFormat(const QTextCharFormat &modifier);
+    bool changesSelection(const QTextCharFormat &modifier) const;
     QColor defaultTextColor() const;
     void setDefaultFormat(const QFont &font, const QColor &color);
     int defaultCharset() const { return defaultCharset_; }

@@ -331,6 +331,32 @@ private slots:
         }
     }
 
+    void sameCharacterValuesAreNoChange()
+    {
+        SheetEditor &e = *editor_;
+        fill(e, "abc\r\ndef");
+        e.SelectAll();
+        e.SelAttributes().setStyle(FontStyle::Bold | FontStyle::Underline);
+        e.SelAttributes().setColor(Qt::red);
+        e.document()->setModified(false);
+        const int undoSteps = e.document()->availableUndoSteps();
+        e.SelAttributes().setStyle(FontStyle::Bold | FontStyle::Underline);
+        e.SelAttributes().setColor(Qt::red);
+        QVERIFY(!e.document()->isModified());
+        QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
+        // A part that differs is enough to change.
+        e.setSelStart(5);
+        e.setSelLength(1);
+        e.SelAttributes().setColor(Qt::blue);
+        e.document()->setModified(false);
+        e.SelectAll();
+        e.SelAttributes().setColor(Qt::red);
+        QVERIFY(e.document()->isModified());
+        e.setSelStart(5);
+        e.setSelLength(1);
+        QCOMPARE(e.SelAttributes().Color(), QColor(Qt::red));
+    }
+
     void styleWithCaretSetsTypingFormatOnly()
     {
         SheetEditor &e = *editor_;
@@ -415,6 +441,16 @@ private slots:
         QCOMPARE(edited.count(), 1);
         e.DefAttributes().setStyle(FontStyle::Bold);  // no change, no notice
         QCOMPARE(edited.count(), 1);
+        QFont courier(QStringLiteral("Courier New"), 14);
+        courier.setStrikeOut(true);
+        e.DefAttributes().assignFont(courier, Qt::red, 204);
+        QCOMPARE(edited.count(), 2);
+        QCOMPARE(e.DefAttributes().Name(), QStringLiteral("Courier New"));
+        QCOMPARE(e.DefAttributes().Size(), 14);
+        QCOMPARE(e.DefAttributes().Style(), FontStyles(FontStyle::StrikeOut));
+        QCOMPARE(e.DefAttributes().Color(), QColor(Qt::red));
+        QCOMPARE(e.DefAttributes().Charset(), 204);
+        QCOMPARE(e.SelAttributes().Name(), QStringLiteral("Courier New"));
     }
 
     void alignmentIsLogical_data()
@@ -436,9 +472,11 @@ private slots:
         SheetEditor &e = shown();
         fill(e, "abc");
         e.setBiDiMode(bidi);
+        QSignalSpy edited(&e, &SheetEditor::edited);
         e.Paragraph().setAlignment(alignment);
         QCOMPARE(e.Paragraph().alignment(), alignment);
-        QVERIFY(e.document()->isModified());
+        QCOMPARE(e.document()->isModified(), alignment != Alignment::Left);
+        QCOMPARE(edited.isEmpty(), alignment == Alignment::Left);
         // Where the short line actually stands.
         e.document()->documentLayout()->documentSize();
         const QTextLayout *layout = e.document()->begin().layout();
@@ -476,6 +514,22 @@ private slots:
         e.setSelStart(8);
         QCOMPARE(e.Paragraph().LeftIndent(), leftAfter);
         QCOMPARE(e.Paragraph().numbering(), numbering);
+    }
+
+    // A paragraph command that leaves every value as it was changes nothing.
+    void sameParagraphValuesAreNoChange()
+    {
+        SheetEditor &e = *editor_;
+        fill(e, "a\r\nb");
+        e.SelectAll();
+        const int undoSteps = e.document()->availableUndoSteps();
+        e.Paragraph().setNumbering(Numbering::None);
+        e.Paragraph().setFirstIndent(0);
+        e.Paragraph().setLeftIndent(0);
+        e.Paragraph().setRightIndent(0);
+        e.Paragraph().setAlignment(Alignment::Left);
+        QVERIFY(!e.document()->isModified());
+        QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
     }
 
     void numberingStylesAreEditorStyles_data()
