@@ -593,16 +593,24 @@ QByteArray bmpFromDib(const QByteArray &dib) {
     return bmp;
 }
 
-QImage decodeImage(const QByteArray &data, const char *format) {
+// Decodes a picture unless its pixels would overrun what the document may
+// still spend on pictures; budget is in bytes and shrinks with each picture.
+QImage decodeImage(const QByteArray &data, const char *format, qint64 *budget) {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAllocationLimit(kImageAllocationLimitMb);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 30000 || size.height() > 30000))
+    if (!size.isValid() || size.width() > 30000 || size.height() > 30000)
         return {};
-    return reader.read();
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (bytes > *budget)
+        return {};
+    QImage image = reader.read();
+    if (!image.isNull())
+        *budget -= std::max<qint64>(bytes, image.sizeInBytes());
+    return image;
 }
 
 class Parser {
@@ -1798,6 +1806,10 @@ private:
     QTextCharFormat cachedFormat_;
     bool cacheValid_ = false;
     int pictureSerial_ = 0;
+    // Pictures beyond this many decoded bytes keep their place, size and
+    // bytes but are shown as boxes, so no file can make the editor decode
+    // without bound.
+    qint64 pictureBudget_ = qint64(kImageAllocationLimitMb) * 1024 * 1024;
 };
 
 const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
@@ -1855,11 +1867,11 @@ void DocumentSink::picture(Picture &picture, const CharState &state) {
     QString kind = picture.kind;
     // Bytes that do not even start as the format says are kept, not decoded.
     if (picture.png && picture.data.startsWith("\x89PNG\r\n\x1a\n"))
-        image = decodeImage(picture.data, "PNG");
+        image = decodeImage(picture.data, "PNG", &pictureBudget_);
     else if (picture.jpeg && picture.data.startsWith("\xff\xd8"))
-        image = decodeImage(picture.data, "JPEG");
+        image = decodeImage(picture.data, "JPEG", &pictureBudget_);
     else if (picture.dib) {
-        image = decodeImage(bmpFromDib(picture.data), "BMP");
+        image = decodeImage(bmpFromDib(picture.data), "BMP", &pictureBudget_);
         if (!image.isNull()) {
             // A device-independent bitmap is kept as PNG from here on.
             QByteArray png;

@@ -5,6 +5,7 @@
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -188,6 +189,29 @@ private slots:
         QVERIFY(saved.contains("01000000aabbccdd"));
         QVERIFY(saved.contains("deadbeef"));
         QVERIFY(!saved.contains("wmetafile"));
+    }
+
+    // Decoding stops at a fixed budget; later pictures keep place and bytes.
+    void pictureBudget() {
+        QImage big(8000, 8000, QImage::Format_Mono);
+        big.fill(1);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        big.save(&buffer, "PNG");
+        const QByteArray pict = "{\\pict\\pngblip\\picwgoal150\\pichgoal150 " + png.toHex() + "}";
+        QTextDocument doc;
+        QVERIFY(readRtf("{\\rtf1 " + pict + pict + "}", doc, baseFont(), baseColor));
+        const std::vector<QTextImageFormat> found = images(doc);
+        QCOMPARE(found.size(), size_t(2));
+        auto image = [&](int i) {
+            return doc.resource(QTextDocument::ImageResource, QUrl(found[i].name()))
+                .value<QImage>();
+        };
+        QCOMPARE(image(0).size(), QSize(8000, 8000));
+        QVERIFY(image(1).width() < 100);
+        QCOMPARE(found[1].property(PictureDataProperty).toByteArray(), png);
+        QCOMPARE(found[1].width(), 10.0);
     }
 
     void notRtf_data() {
