@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "editing/link_highlighter.h"
+#include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -830,6 +831,36 @@ void SheetEditor::mergeSelectionFormat(const QTextCharFormat &modifier)
     setTextCursor(cursor);
 }
 
+namespace {
+
+// Whether an absent property reads as this value: plain, upright, not
+// struck out, not underlined.
+bool isAbsentValue(int property, const QVariant &value)
+{
+    switch (property) {
+    case QTextFormat::FontWeight: return value.toInt() == QFont::Normal;
+    case QTextFormat::FontItalic:
+    case QTextFormat::FontStrikeOut:
+    case QTextFormat::FontUnderline: return !value.toBool();
+    case QTextFormat::TextUnderlineStyle:
+    case formats::UnderlineKindProperty: return value.toInt() == 0;
+    default: return false;
+    }
+}
+
+bool changesFormat(const QTextCharFormat &format, const QTextCharFormat &modifier)
+{
+    const QMap<int, QVariant> properties = modifier.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (format.hasProperty(it.key()) ? format.property(it.key()) != it.value()
+                                         : !isAbsentValue(it.key(), it.value()))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool SheetEditor::changesSelection(const QTextCharFormat &modifier) const
 {
     const QTextCursor cursor = textCursor();
@@ -841,9 +872,7 @@ bool SheetEditor::changesSelection(const QTextCharFormat &modifier) const
             const QTextFragment fragment = it.fragment();
             if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
                 continue;
-            QTextCharFormat merged = fragment.charFormat();
-            merged.merge(modifier);
-            if (merged != fragment.charFormat())
+            if (changesFormat(fragment.charFormat(), modifier))
                 return true;
         }
     }

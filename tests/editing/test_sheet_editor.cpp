@@ -344,6 +344,7 @@ private slots:
         e.SelAttributes().setColor(Qt::red);
         QVERIFY(!e.document()->isModified());
         QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
+
         // A part that differs is enough to change.
         e.setSelStart(5);
         e.setSelLength(1);
@@ -355,6 +356,15 @@ private slots:
         e.setSelStart(5);
         e.setSelLength(1);
         QCOMPARE(e.SelAttributes().Color(), QColor(Qt::red));
+
+        // Plain text made plain, or stripped of an underline it lacks, stays.
+        fill(e, "plain");
+        e.SelectAll();
+        e.SelAttributes().setStyle(FontStyles());
+        e.SelAttributes().setUnderlineType(0);
+        QVERIFY(!e.document()->isModified());
+        e.SelAttributes().setStyle(FontStyle::Italic);
+        QVERIFY(e.document()->isModified());
     }
 
     void styleWithCaretSetsTypingFormatOnly()
