@@ -491,6 +491,14 @@ private slots:
 
         QTest::keyClick(editor(), Qt::Key_Insert);
         QCOMPARE(form().pageControl()->count(), 2);
+
+        // Ctrl+Del is "Выход", also while typing: both modified sheets are asked about.
+        m.shown.clear();
+        m.answers << Answer::No << Answer::No;
+        editor()->typeText("x");
+        QTest::keyClick(editor(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(m.shown.size(), 2);
+        QVERIFY(!form().isVisible());
     }
 
     void addonsBinding() {
