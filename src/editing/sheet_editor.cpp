@@ -262,8 +262,11 @@ void SheetEditor::Clear()
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.setBlockCharFormat(QTextCharFormat());
+    // Only what differs is written, so clearing an empty editor records nothing.
+    if (cursor.blockFormat() != QTextBlockFormat())
+        cursor.setBlockFormat(QTextBlockFormat());
+    if (cursor.blockCharFormat() != QTextCharFormat())
+        cursor.setBlockCharFormat(QTextCharFormat());
     cursor.setCharFormat(QTextCharFormat());
     cursor.endEditBlock();
     setTextCursor(cursor);

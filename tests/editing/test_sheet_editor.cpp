@@ -293,6 +293,9 @@ private slots:
         QVERIFY(e.document()->isModified());
         QCOMPARE(e.SelAttributes().Style(), FontStyles());
         QCOMPARE(e.Paragraph().numbering(), Numbering::None);
+        e.document()->setModified(false);
+        e.Clear();
+        QVERIFY(!e.document()->isModified());
     }
 
     void styleReplacesAllFlags_data()
