@@ -33,7 +33,11 @@ class LinkHighlighter;
 // overlay is redrawn, which is no change.
 //
 // Modified state is the document's (document()->isModified()): every change
-// of text or formatting sets it, a caret move or a click does not.
+// of text or formatting sets it, a caret move or a click does not, nor does a
+// command that leaves every value as it was.
+//
+// The editor keeps its own document for life: QTextEdit::setDocument() would
+// leave the link overlay and the change notification behind.
 class SheetEditor : public QTextEdit {
     Q_OBJECT
 
@@ -70,6 +74,8 @@ public:
     void typeText(const QString &text);
 
     TextAttributes SelAttributes();
+    // Writes through DefAttributes are commands (modified, edited());
+    // setBaseFont() below is the same format set as configuration.
     TextAttributes DefAttributes();
     ParagraphAttributes Paragraph();
 
@@ -136,7 +142,8 @@ public:
 
 signals:
     // A left-button press over a detected link, in editor positions; once per
-    // press. The press does nothing else.
+    // press. The press only gives the editor the focus: no caret placement
+    // or drag follows, so a selection the receiver makes stays.
     void linkPressed(int start, int length);
     // Text or formatting changed by the user or a command.
     void edited();
