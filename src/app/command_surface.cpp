@@ -62,7 +62,10 @@ QAction *CommandSurface::add(QMenu *menu, const QString &name, const QString &ca
 QMenu *CommandSurface::submenu(QMenu *parent, const QString &name, const QString &caption) {
     QMenu *m = parent ? parent->addMenu(caption) : window_->menuBar()->addMenu(caption);
     m->setObjectName(name);
-    m->menuAction()->setObjectName(name + QStringLiteral("Item"));
+    // The submenu's own item goes by the same name, so that modes can hide or
+    // disable it like any other item.
+    m->menuAction()->setObjectName(name);
+    actions_.insert(name, m->menuAction());
     menus_.insert(name, m);
     return m;
 }
@@ -83,7 +86,7 @@ void CommandSurface::buildMainMenu() {
     add(file, "miSaveAs", "Сохранить как...");
     file->addSeparator();
     add(file, "miFileInfo", "Информация о файле", "Ctrl+I");
-    QMenu *send = submenu(file, "miSend", "Отправить");
+    QMenu *send = submenu(file, "N192", "Отправить");
     add(send, "miSendMail", "По почте");
     add(send, "miSendArchive", "В архив");
     add(send, "miSendFolder", "В папку");
@@ -107,7 +110,7 @@ void CommandSurface::buildMainMenu() {
     add(edit, "N80", "Вставить", "Ctrl+V");
     add(edit, "N81", "Удалить", "Del");
     edit->addSeparator();
-    add(edit, "miReplace", "Заменить", "Ctrl+H");
+    add(edit, "N82", "Заменить", "Ctrl+H");
     add(edit, "N83", "Обновить", "Ctrl+U");
     add(edit, "N84", "Выделить все", "Ctrl+A");
     QMenu *findIn = submenu(edit, "miFindIn", "Найти в");
@@ -117,10 +120,10 @@ void CommandSurface::buildMainMenu() {
 
     QMenu *insert = submenu(nullptr, "miInsert", "Вставка");
     add(insert, "N61", "Дата и время", "F5");
-    QMenu *markers = submenu(insert, "miMarkers", "Маркер");
+    QMenu *markers = submenu(insert, "N62", "Маркер");
     add(markers, "N63", "Включить маркеры");
     add(markers, "N64", "Выключить маркеры");
-    QMenu *numbering = submenu(insert, "miNumbering", "Нумерация строк");
+    QMenu *numbering = submenu(insert, "N65", "Нумерация строк");
     add(numbering, "N66", "Цифры");
     add(numbering, "N67", "Буквы(Маленькие английские)");
     add(numbering, "N69", "Буквы(Большие английские)");
@@ -130,11 +133,11 @@ void CommandSurface::buildMainMenu() {
     add(insert, "N71", "Изображение");
     add(insert, "N72", "Символ");
     insert->addSeparator();
-    add(insert, "miClipboardView", "Посмотреть содержимое буфера(XP)");
+    add(insert, "XP1", "Посмотреть содержимое буфера(XP)");
     add(insert, "N74", "Очистить буфер обмена");
 
     QMenu *format = submenu(nullptr, "miFormat", "Форматирование");
-    QMenu *align = submenu(format, "miAlign", "Выровнять текст");
+    QMenu *align = submenu(format, "N40", "Выровнять текст");
     add(align, "N50", "По левому краю");
     add(align, "N51", "По центру");
     add(align, "N52", "По правому краю");
@@ -143,7 +146,7 @@ void CommandSurface::buildMainMenu() {
     add(format, "N42", "Цвет заливки");
     add(format, "N44", "Цвет фона");
     format->addSeparator();
-    QMenu *style = submenu(format, "miFontStyle", "Стиль шрифта");
+    QMenu *style = submenu(format, "N43", "Стиль шрифта");
     for (const StyleItem &s : {StyleItem{"N53", "Обычный"}, {"N54", "Курсив"},
                                {"N55", "Подчеркнутый"}, {"N56", "Зачеркнутый"}, {nullptr, nullptr},
                                {"N58", "Зачеркнутый жирный"}, {"N151", "Подчеркнутый жирный"},
@@ -165,38 +168,38 @@ void CommandSurface::buildMainMenu() {
     format->addSeparator();
     add(format, "N48", "Форматирование +");
 
-    QMenu *coding = submenu(nullptr, "miCoding", "Кодировка");
-    add(coding, "miOemToAnsi", "OEM -> Ansi");
-    add(coding, "miAnsiToOem", "Ansi -> OEM");
-    add(coding, "miDosToWin", "Dos -> Win");
-    add(coding, "miWinToDos", "Win ->  Dos");
-    add(coding, "miUtf8ToUnicode", "UTF-8 -> Unicode");
-    add(coding, "miUnicodeToUtf8", "Unicode -> UTF-8");
-    add(coding, "miUtf8ToAnsi", "UTF-8 -> Ansi");
-    add(coding, "miAnsiToUtf8", "Ansi -> UTF-8");
-    add(coding, "miUcs4ToUnicode", "UCS4 -> Unicode");
-    add(coding, "miUnicodeToUcs4", "Unicode -> UCS-4");
+    QMenu *coding = submenu(nullptr, "N138", "Кодировка");
+    add(coding, "OEMAnsi1", "OEM -> Ansi");
+    add(coding, "AnsiOEM1", "Ansi -> OEM");
+    add(coding, "DosWin1", "Dos -> Win");
+    add(coding, "WinDos1", "Win ->  Dos");
+    add(coding, "Utf8Unicode1", "UTF-8 -> Unicode");
+    add(coding, "UnicodeUtf81", "Unicode -> UTF-8");
+    add(coding, "UTF8Ansi1", "UTF-8 -> Ansi");
+    add(coding, "UTF8Ansi2", "Ansi -> UTF-8");
+    add(coding, "UCS41", "UCS4 -> Unicode");
+    add(coding, "UnicodeUCS41", "Unicode -> UCS-4");
 
-    QMenu *programmer = submenu(nullptr, "miProgrammer", "Программист");
+    QMenu *programmer = submenu(nullptr, "N7", "Программист");
     programmer->menuAction()->setVisible(false);  // shown by the programmer mode
-    QMenu *syntax = submenu(programmer, "miSyntax", "Синтаксис");
-    add(syntax, "miSyntaxHtml", "HTML");
-    add(syntax, "miSyntaxPascal", "Pascal");
-    add(syntax, "miSyntaxCpp", "C++");
-    add(syntax, "miSyntaxCSharp", "C#");
+    QMenu *syntax = submenu(programmer, "N145", "Синтаксис");
+    add(syntax, "HTML1", "HTML");
+    add(syntax, "Other1", "Pascal");
+    add(syntax, "C1", "C++");
+    add(syntax, "C2", "C#");
     add(programmer, "N146", "Запуск программы", "F9");
     add(programmer, "N147", "Окно запуска программы");
 
     QMenu *extra = submenu(nullptr, "miExtra", "Дополнительно");
-    add(extra, "miSettings", "Настройки");
+    add(extra, "N19", "Настройки");
     QMenu *modules = submenu(extra, "miModules", "Модули");
-    add(modules, "miGraph", "Velto Graph", "Shift+F2");
-    add(modules, "miEncryption", "Шифрование", "Shift+F3");
+    add(modules, "N29", "Velto Graph", "Shift+F2");
+    add(modules, "N28", "Шифрование", "Shift+F3");
     add(modules, "miOnline", "Velto Online", "Shift+F4");
     add(modules, "miOle", "OLE container");
     add(modules, "miNumbix", "Numbix");
-    add(extra, "miCompare", "Сравнение файлов");
-    add(extra, "miPluginsLoad", "Загрузка плагинов");
+    add(extra, "N200", "Сравнение файлов");
+    add(extra, "N21", "Загрузка плагинов");
     QMenu *plugins = submenu(extra, "miPlugins", "Плагины");
     add(plugins, "miMainAddons", "Основные дополнения", "Shift+F1");
     add(plugins, "miFonts", "Шрифты", "Ctrl+Alt+U");
@@ -206,9 +209,9 @@ void CommandSurface::buildMainMenu() {
     add(panels, "miRuler", "Разметка", "Ctrl+Alt+R");
     add(panels, "miFormatPanel", "Форматирование", "Ctrl+Alt+Q");
     add(panels, "miGoTo", "Переход на...", "Ctrl+Alt+G");
-    add(panels, "miCalendar", "Календарь", "Ctrl+Alt+K");
-    add(panels, "miCleanup", "Удаление временных файлов");
-    QMenu *layout = submenu(extra, "miLayout", "Переключить раскладку");
+    add(panels, "N32", "Календарь", "Ctrl+Alt+K");
+    add(panels, "N22", "Удаление временных файлов");
+    QMenu *layout = submenu(extra, "N26", "Переключить раскладку");
     // Its key combination is also the ruler's, which receives it: the menu
     // only shows it, so that the two never make the key ambiguous.
     add(layout, "miLayoutRu", "Русский язык\tCtrl+Alt+R");
@@ -216,7 +219,7 @@ void CommandSurface::buildMainMenu() {
 
     QMenu *about = submenu(nullptr, "miAboutMenu", "О программе");
     add(about, "N8", "Справка", "F1");
-    add(about, "miTips", "Советы", "F2");
+    add(about, "N9", "Советы", "F2");
     add(about, "miChanges", "Список изменений", "F3");
     add(about, "miCheckUpdates", "Проверить обновления", "Ctrl+D");
     add(about, "miReportError", "Отправить сообщение об ошибке");

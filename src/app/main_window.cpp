@@ -274,7 +274,7 @@ void TForm1::bindCommands() {
     for (const char *name : {"miExit", "ToolButton19"})
         c.bind(name, [this] { exitCommand(); });
 
-    for (const char *name : {"miEncryption", "miMainAddons"})
+    for (const char *name : {"N28", "miMainAddons"})
         c.bind(name, [this] { callAddons(); });
     c.bind("ToolButton14", [this] {
         if (addons::findLibrary().isEmpty()) {
@@ -349,17 +349,17 @@ void TForm1::placeRulerMarkers() {
             live_->value(setting)->set(TrackPanel->position(marker));
     live_->load(settings::Owner::MainWindow);
 
-    // Markers outside the window come back inside it. A right marker beyond
-    // the edge returns to its place at the right edge.
+    // Markers beyond the right edge of the window's client area come back:
+    // the first-line and left markers to 0, the right one to the client
+    // height plus 280, which keeps it inside the design width.
     const int width = 798;
+    const int height = 462;
     const int first = live_->integer(Setting::FormatTrackFirst);
     const int left = live_->integer(Setting::FormatTrackLeft);
     const int right = live_->integer(Setting::FormatTrackRight);
     TrackPanel->setPosition(Ruler::First, first > width ? 0 : first);
     TrackPanel->setPosition(Ruler::Left, left > width ? 0 : left);
-    TrackPanel->setPosition(Ruler::Right,
-                            right > width ? width - TrackPanel->marker(Ruler::Right)->width()
-                                          : right);
+    TrackPanel->setPosition(Ruler::Right, right > width ? height + 280 : right);
 }
 
 void TForm1::setRulerVisible(bool visible, bool storeIt) {

@@ -120,16 +120,16 @@ private slots:
         QTest::newRow("copy") << "N79" << "Копировать" << "Ctrl+C" << true;
         QTest::newRow("paste") << "N80" << "Вставить" << "Ctrl+V" << true;
         QTest::newRow("delete") << "N81" << "Удалить" << "Del" << true;
-        QTest::newRow("replace") << "miReplace" << "Заменить" << "Ctrl+H" << false;
+        QTest::newRow("replace") << "N82" << "Заменить" << "Ctrl+H" << false;
         QTest::newRow("refresh") << "N83" << "Обновить" << "Ctrl+U" << true;
         QTest::newRow("select all") << "N84" << "Выделить все" << "Ctrl+A" << true;
         QTest::newRow("find") << "miFindText" << "Найти в тексте" << "Ctrl+F" << false;
         QTest::newRow("google") << "miGoogle" << "Google" << "Ctrl+T" << false;
         QTest::newRow("date") << "N61" << "Дата и время" << "F5" << false;
-        QTest::newRow("win to dos") << "miWinToDos" << "Win ->  Dos" << "" << false;
+        QTest::newRow("win to dos") << "WinDos1" << "Win ->  Dos" << "" << false;
         QTest::newRow("run") << "N146" << "Запуск программы" << "F9" << false;
-        QTest::newRow("graph") << "miGraph" << "Velto Graph" << "Shift+F2" << false;
-        QTest::newRow("encryption") << "miEncryption" << "Шифрование" << "Shift+F3" << true;
+        QTest::newRow("graph") << "N29" << "Velto Graph" << "Shift+F2" << false;
+        QTest::newRow("encryption") << "N28" << "Шифрование" << "Shift+F3" << true;
         QTest::newRow("sheets") << "miSheetNames" << "Название листов" << "Ctrl+Alt+N" << true;
         QTest::newRow("ruler") << "miRuler" << "Разметка" << "Ctrl+Alt+R" << true;
         QTest::newRow("layout ru") << "miLayoutRu" << "Русский язык\tCtrl+Alt+R" << "" << false;
@@ -430,7 +430,7 @@ private slots:
         QTest::addColumn<int>("placedFirst");
         QTest::addColumn<int>("placedRight");
         QTest::newRow("inside") << 20 << 700 << 20 << 700;
-        QTest::newRow("beyond the window") << 900 << 5000 << 0 << 782;
+        QTest::newRow("beyond the window") << 900 << 5000 << 0 << 742;
     }
 
     void rulerMarkersFromTheStore() {
@@ -514,7 +514,7 @@ private slots:
         action("ToolButton14")->trigger();
         QCOMPARE(form().property("fixtureMainShowCalls").toInt(), 1);
         QVERIFY(form().property("fixtureLeftOverDeleted").toBool());
-        action("miEncryption")->trigger();
+        action("N28")->trigger();
         QCOMPARE(form().property("fixtureMainShowCalls").toInt(), 2);
         QCoreApplication::processEvents();  // nothing of the unloaded library is left to run
         QCOMPARE(m.shown.size(), 1);
