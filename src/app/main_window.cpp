@@ -2,12 +2,14 @@
 
 #include "app/addons_binding.h"
 #include "app/command_surface.h"
+#include "app/formatting_commands.h"
 #include "app/icons.h"
 #include "app/main_panel.h"
 #include "app/message_box.h"
 #include "app/ruler.h"
 #include "app/sheets.h"
 #include "app/splash.h"
+#include "app/statistics.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
@@ -93,6 +95,8 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash) : live_(live) {
     // 1. "Удалить лист" is disabled until there is a second sheet.
     bindCommands();
     sheets_->setDeleteAction(surface_->action(QStringLiteral("ToolButton4")));
+    installFormattingCommands(*this);
+    installStatistics(*this);
     // 3.
     if (splash)
         splash->setStatus(QStringLiteral("Загрузка Шрифтов"));
