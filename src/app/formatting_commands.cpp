@@ -1,9 +1,245 @@
 #include "app/formatting_commands.h"
 
+#include "app/command_guard.h"
+#include "app/command_surface.h"
 #include "app/main_window.h"
+#include "app/ruler.h"
+#include "app/sheet.h"
+#include "app/sheets.h"
+#include "editing/sheet_editor.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QSpinBox>
 
 namespace velto::app {
 
-void installFormattingCommands(TForm1 &) {}
+using editing::Alignment;
+using editing::FontStyle;
+using editing::FontStyles;
+using editing::Numbering;
+using editing::SheetEditor;
+
+namespace {
+
+FontChooser &fontChooser() {
+    static FontChooser chooser;
+    return chooser;
+}
+
+ColorChooser &colorChooser() {
+    static ColorChooser chooser;
+    return chooser;
+}
+
+std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) {
+    if (fontChooser())
+        return fontChooser()(parent, initial);
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    // The dialog reports what was asked for; the pitch is the face's own.
+    font.setFixedPitch(QFontInfo(font).fixedPitch());
+    return font;
+}
+
+std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) {
+    if (colorChooser())
+        return colorChooser()(parent, initial);
+    const QColor color = QColorDialog::getColor(initial, parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+// What the formatting commands of one main window remember between runs.
+class FormattingState : public QObject {
+public:
+    explicit FormattingState(TForm1 &form) : QObject(&form) {
+        setObjectName(QStringLiteral("FormattingCommands"));
+    }
+    // The colour dialog opens on the colour chosen in it last.
+    QColor lastColor = Qt::black;
+};
+
+SheetEditor *activeEditor(const TForm1 &form) {
+    return form.sheetManager()->activeSheet()->editor();
+}
+
+// The one colour dialog; remembers an accepted colour for the next run.
+std::optional<QColor> colorDialog(TForm1 &form, FormattingState &state) {
+    std::optional<QColor> color = chooseColor(&form, state.lastColor);
+    if (color)
+        state.lastColor = *color;
+    return color;
+}
+
+int pointsOf(const QFont &font) {
+    if (font.pointSizeF() > 0)
+        return qRound(font.pointSizeF());
+    return qRound(font.pixelSize() * 0.75);
+}
+
+void fontCommand(TForm1 &form, QSpinBox *sizeBox) {
+    SheetEditor *editor = activeEditor(form);
+    editing::TextAttributes current = editor->SelAttributes();
+    QFont initial(current.Name());
+    initial.setPointSize(std::max(1, current.Size()));
+    const FontStyles styles = current.Style();
+    initial.setBold(styles.testFlag(FontStyle::Bold));
+    initial.setItalic(styles.testFlag(FontStyle::Italic));
+    initial.setUnderline(styles.testFlag(FontStyle::Underline));
+    initial.setStrikeOut(styles.testFlag(FontStyle::StrikeOut));
+
+    const std::optional<QFont> chosen = chooseFont(&form, initial);
+    if (chosen) {
+        // The dialog offers neither a colour nor a character set, so the
+        // text keeps its own.
+        editing::TextAttributes target =
+            editor->SelLength() < 1 ? editor->DefAttributes() : editor->SelAttributes();
+        target.assignFont(*chosen, QColor(), -1);
+    }
+    editor->setFocus();
+    // The box clamps to its range; a changed value sets the base font size.
+    sizeBox->setValue(pointsOf(chosen.value_or(initial)));
+}
+
+struct StyleCommand {
+    const char *names[3];
+    FontStyles styles;
+};
+
+}  // namespace
+
+void setFontChooser(FontChooser chooser) {
+    fontChooser() = std::move(chooser);
+}
+
+void setColorChooser(ColorChooser chooser) {
+    colorChooser() = std::move(chooser);
+}
+
+void setReadingOrder(TForm1 &form, int index) {
+    activeEditor(form)->setBiDiMode(index);
+}
+
+void installFormattingCommands(TForm1 &form) {
+    CommandSurface &c = *form.commands();
+    auto *state = new FormattingState(form);
+    auto editor = [&form] { return activeEditor(form); };
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, Qt::white);
+
+    // Style sets: main menu, context menu, toolbar menu.
+    const FontStyles none;
+    const StyleCommand styles[] = {
+        {{"N53", "N126", "N102"}, none},
+        {{nullptr, "N127", "N103"}, FontStyle::Bold},
+        {{"N54", "N128", "N104"}, FontStyle::Italic},
+        {{"N55", "N129", "N105"}, FontStyle::Underline},
+        {{"N56", "N130", "N106"}, FontStyle::StrikeOut},
+        {{"N58", "N132", "N108"}, FontStyle::Bold | FontStyle::StrikeOut},
+        {{"N151", "N160", "N109"}, FontStyle::Bold | FontStyle::Underline},
+        {{"N152", "N161", "N110"}, FontStyle::Bold | FontStyle::Italic},
+        {{"N153", "N162", "N112"}, FontStyle::Italic | FontStyle::Underline},
+        {{"N154", "N163", "N111"}, FontStyle::Italic | FontStyle::StrikeOut},
+    };
+    for (const StyleCommand &s : styles)
+        for (const char *name : s.names)
+            if (name)
+                c.bind(name, [editor, set = s.styles] { editor()->SelAttributes().setStyle(set); });
+
+    // Underline kinds.
+    const std::pair<const char *, int> underlines[] = {{"N92", 8},   {"N1100", 9}, {"N1105", 1},
+                                                       {"N1104", 4}, {"N1101", 7}, {"N1102", 6},
+                                                       {"N1103", 5}, {"N202", 0}};
+    for (auto [name, kind] : underlines)
+        c.bind(name, [editor, kind] { editor()->SelAttributes().setUnderlineType(kind); });
+
+    // Colours.
+    for (const char *name : {"N41", "ToolButton25", "N197"})
+        c.bind(name, [&form, state, editor] {
+            if (const auto color = colorDialog(form, *state))
+                editor()->DefAttributes().setColor(*color);
+        });
+    for (const char *name : {"N42", "N220"})
+        c.bind(name, [&form, state, editor] {
+            if (const auto color = colorDialog(form, *state))
+                editor()->SelAttributes().setHighlightColor(*color);
+        });
+    for (const char *name : {"N44", "N219"})
+        c.bind(name, [&form, state, editor] {
+            if (const auto color = colorDialog(form, *state))
+                editor()->setBackgroundColor(*color);
+        });
+
+    // The formatting panel: font list and size box act on the base font.
+    auto *fontList = form.findChild<QComboBox *>(QStringLiteral("sCombo1"));
+    auto *sizeBox = form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"));
+    fontList->setEnabled(true);
+    // Only a choice of the user counts: filling the list and selecting its
+    // first entry at start apply nothing.
+    QObject::connect(fontList, &QComboBox::activated, fontList,
+                     guarded([fontList, editor](int index) {
+                         editor()->DefAttributes().setName(fontList->itemText(index));
+                     }));
+    sizeBox->setEnabled(true);
+    if (auto *line = sizeBox->findChild<QLineEdit *>())
+        line->setReadOnly(true);  // the arrows only
+    QObject::connect(sizeBox, &QSpinBox::valueChanged, sizeBox, guarded([editor](int value) {
+                         SheetEditor *e = editor();
+                         e->DefAttributes().setSize(value);
+                         e->viewport()->update();
+                     }));
+
+    for (const char *name : {"N46", "ToolButton9"})
+        c.bind(name, [&form, sizeBox] { fontCommand(form, sizeBox); });
+
+    // Paragraphs.
+    const std::pair<const char *, Alignment> alignments[] = {
+        {"N50", Alignment::Left},  {"N51", Alignment::Center},  {"N52", Alignment::Right},
+        {"N133", Alignment::Left}, {"N134", Alignment::Center}, {"N135", Alignment::Right},
+        {"N157", Alignment::Left}, {"N159", Alignment::Center}, {"N158", Alignment::Right}};
+    for (auto [name, alignment] : alignments)
+        c.bind(name, [editor, alignment] { editor()->Paragraph().setAlignment(alignment); });
+
+    const std::pair<const char *, Numbering> numberings[] = {
+        {"N63", Numbering::Bullet},      {"N64", Numbering::None},
+        {"N66", Numbering::Decimal},     {"N68", Numbering::Decimal},
+        {"N67", Numbering::LowerAlpha},  {"N137", Numbering::LowerAlpha},
+        {"N69", Numbering::UpperAlpha},  {"N182", Numbering::UpperAlpha},
+        {"N70", Numbering::UpperRoman},  {"N212", Numbering::UpperRoman},
+        {"N155", Numbering::LowerRoman}, {"N214", Numbering::LowerRoman}};
+    for (auto [name, numbering] : numberings)
+        c.bind(name, [editor, numbering] { editor()->Paragraph().setNumbering(numbering); });
+
+    c.bind("N59", [editor] { editor()->setWordWrap(true); });
+    c.bind("N60", [editor] { editor()->setWordWrap(false); });
+
+    // The ruler: a released marker sets that indent of the selection's
+    // paragraphs.
+    Ruler *ruler = form.ruler();
+    QObject::connect(
+        ruler, &Ruler::markerReleased, ruler, guarded([ruler, editor](Ruler::Marker m) {
+            editing::ParagraphAttributes paragraph = editor()->Paragraph();
+            const int x = ruler->position(m);
+            const int half = ruler->dragHalf();
+            switch (m) {
+                case Ruler::First:
+                    paragraph.setFirstIndent(Ruler::firstIndentPoints(x, half));
+                    break;
+                case Ruler::Left:
+                    paragraph.setLeftIndent(
+                        Ruler::leftIndentPoints(x, half, paragraph.FirstIndent()));
+                    break;
+                case Ruler::Right:
+                    paragraph.setRightIndent(Ruler::rightIndentPoints(x, half, ruler->width()));
+                    break;
+            }
+        }));
+}
 
 }  // namespace velto::app

@@ -1,6 +1,7 @@
 #include "app/ruler.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -9,26 +10,49 @@ namespace velto::app {
 
 namespace {
 
-QPixmap markerPicture(bool pointsDown) {
+const QColor kFill(0x50, 0x70, 0xa0);
+const QColor kEdge(0x20, 0x30, 0x50);
+
+// Each glyph points at the ruler's middle line, where the text edge is: the
+// first-line marker hangs from the top, the other two stand below. The left
+// marker carries a block under its point, so that the two bottom markers can
+// be told apart even where they meet.
+QPixmap markerPicture(Ruler::Marker marker) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kEdge, 1));
     QPainterPath path;
-    if (pointsDown) {
-        path.moveTo(2, 2);
-        path.lineTo(14, 2);
-        path.lineTo(8, 13);
-    } else {
-        path.moveTo(8, 3);
-        path.lineTo(14, 14);
-        path.lineTo(2, 14);
+    switch (marker) {
+        case Ruler::First:
+            path.moveTo(2.5, 1.5);
+            path.lineTo(13.5, 1.5);
+            path.lineTo(8, 12.5);
+            break;
+        case Ruler::Left:
+            path.moveTo(8, 0.5);
+            path.lineTo(13.5, 7.5);
+            path.lineTo(2.5, 7.5);
+            path.closeSubpath();
+            path.addRect(2.5, 9.5, 11, 5);
+            break;
+        case Ruler::Right:
+            path.moveTo(8, 1.5);
+            path.lineTo(13.5, 12.5);
+            path.lineTo(2.5, 12.5);
+            break;
     }
     path.closeSubpath();
-    p.fillPath(path, QColor(0x50, 0x70, 0xa0));
-    p.setPen(QColor(0x20, 0x30, 0x50));
+    p.fillPath(path, kFill);
     p.drawPath(path);
     return pixmap;
+}
+
+// Pixels are 3/4 point; C++ division truncates toward zero, as the
+// conversion must.
+int pixelsToPoints(int pixels) {
+    return pixels * 3 / 4;
 }
 
 }  // namespace
@@ -42,34 +66,99 @@ Ruler::Ruler(QWidget *parent) : QWidget(parent) {
         const char *name;
         const char *hint;
         int x, y;
-        bool down;
-    } design[3] = {{"FirstIndent", "Первый сдвиг", 3, 1, true},
-                   {"LeftIndent", "Левый сдвиг", 3, 16, false},
-                   {"RightIndent", "Сдвиг справа", 782, 15, false}};
+    } design[3] = {{"FirstIndent", "Первый сдвиг", 3, 1},
+                   {"LeftIndent", "Левый сдвиг", 3, 16},
+                   {"RightIndent", "Сдвиг справа", 782, 15}};
     for (int i = 0; i < 3; ++i) {
         auto *m = new QLabel(this);
         m->setObjectName(QString::fromLatin1(design[i].name));
         m->setToolTip(QString::fromUtf8(design[i].hint));
         m->setAccessibleName(QString::fromUtf8(design[i].hint));
-        m->setPixmap(markerPicture(design[i].down));
+        m->setPixmap(markerPicture(Marker(i)));
         m->setGeometry(design[i].x, design[i].y, 16, 16);
+        m->setCursor(Qt::SizeHorCursor);
+        m->installEventFilter(this);
         markers_[i] = m;
     }
     resize(798, 33);
+    anchorWidth_ = 798;
 }
 
-int Ruler::position(Marker marker) const { return markers_[marker]->x(); }
+int Ruler::position(Marker marker) const {
+    return markers_[marker]->x();
+}
 
 void Ruler::setPosition(Marker marker, int x) {
     markers_[marker]->move(x, markers_[marker]->y());
 }
 
+int Ruler::firstIndentPoints(int x, int half) {
+    return pixelsToPoints(x + half - 6);
+}
+
+int Ruler::leftIndentPoints(int x, int half, int firstIndent) {
+    return pixelsToPoints(x + half - 6) - firstIndent;
+}
+
+int Ruler::rightIndentPoints(int x, int half, int rulerWidth) {
+    return pixelsToPoints(rulerWidth - x + half - 2) - 12;
+}
+
+int Ruler::rightLimit() const {
+    return window()->width() - 15;
+}
+
+void Ruler::keepInside(Marker marker) {
+    const int x = position(marker);
+    if (x < 0)
+        setPosition(marker, 0);
+    else if (x > rightLimit())
+        setPosition(marker, rightLimit());
+}
+
+bool Ruler::eventFilter(QObject *watched, QEvent *event) {
+    int index = -1;
+    for (int i = 0; i < 3; ++i)
+        if (watched == markers_[i])
+            index = i;
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    const auto marker = Marker(index);
+    QLabel *label = markers_[index];
+
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {  // a double click's second press
+            const int X = static_cast<QMouseEvent *>(event)->position().toPoint().x();
+            half_ = label->width() / 2;
+            setPosition(marker, position(marker) + X - half_);
+            // Also on the press: a marker half outside the ruler could not
+            // be seen nor stand for a sensible indent.
+            keepInside(marker);
+            dragging_ = true;
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const int X = static_cast<QMouseEvent *>(event)->position().toPoint().x();
+            if (dragging_)
+                setPosition(marker, position(marker) + X - half_);
+            keepInside(marker);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            dragging_ = false;
+            emit markerReleased(marker);
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
 void Ruler::resizeEvent(QResizeEvent *event) {
     // The right marker is anchored to the right edge.
-    if (event->oldSize().width() > 0) {
-        const int dx = event->size().width() - event->oldSize().width();
-        setPosition(Right, position(Right) + dx);
-    }
+    const int dx = event->size().width() - anchorWidth_;
+    anchorWidth_ = event->size().width();
+    setPosition(Right, position(Right) + dx);
     QWidget::resizeEvent(event);
 }
 

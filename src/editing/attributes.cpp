@@ -125,6 +125,42 @@ QString TextAttributes::Name() const
     return families.isEmpty() ? base.family() : families.first();
 }
 
+void TextAttributes::setName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    if (!selection_) {
+        QFont font = editor_->document()->defaultFont();
+        if (font.family() == name)
+            return;
+        font.setFamilies({name});
+        editor_->setDefaultFormat(font, editor_->defaultTextColor());
+        editor_->markFormatCommand();
+        return;
+    }
+    QTextCharFormat modifier;
+    modifier.setFontFamilies(QStringList{name});
+    editor_->mergeSelectionFormat(modifier);
+}
+
+void TextAttributes::setSize(int points)
+{
+    if (points <= 0)
+        return;
+    if (!selection_) {
+        QFont font = editor_->document()->defaultFont();
+        if (font.pointSizeF() == points)
+            return;
+        font.setPointSize(points);
+        editor_->setDefaultFormat(font, editor_->defaultTextColor());
+        editor_->markFormatCommand();
+        return;
+    }
+    QTextCharFormat modifier;
+    modifier.setFontPointSize(points);
+    editor_->mergeSelectionFormat(modifier);
+}
+
 int TextAttributes::Size() const
 {
     const QFont base = editor_->document()->defaultFont();
@@ -180,12 +216,13 @@ void TextAttributes::assignFont(const QFont &font, const QColor &color, int char
         if (font.pointSizeF() > 0)
             base.setPointSizeF(font.pointSizeF());
         base.setFixedPitch(font.fixedPitch());
+        const QColor baseColor = color.isValid() ? color : editor_->defaultTextColor();
         const bool changed = base != editor_->document()->defaultFont() ||
-                             color != editor_->defaultTextColor() ||
+                             baseColor != editor_->defaultTextColor() ||
                              (charset >= 0 && charset != editor_->defaultCharset());
         if (!changed)
             return;
-        editor_->setDefaultFormat(base, color);
+        editor_->setDefaultFormat(base, baseColor);
         if (charset >= 0)
             editor_->setDefaultCharset(charset);
         editor_->markFormatCommand();
@@ -194,7 +231,8 @@ void TextAttributes::assignFont(const QFont &font, const QColor &color, int char
 
     // The settings arrive together as one change (one undo step).
     QTextCharFormat modifier;
-    modifier.setForeground(color);
+    if (color.isValid())
+        modifier.setForeground(color);
     modifier.setFontFamilies(QStringList{font.family()});
     if (charset >= 0)
         formats::setFontCharset(modifier, charset);

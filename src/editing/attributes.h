@@ -30,13 +30,17 @@ public:
     void setColor(const QColor &color);
 
     QString Name() const;
+    void setName(const QString &name);
     int Size() const;     // whole points
+    void setSize(int points);
     int Charset() const;  // a Windows character set number
     void setCharset(int charset);
 
     // Colour, name, character set, style, size and pitch of a font
     // description. QFont carries no character set: pass it as `charset`, or
-    // leave it at -1 to keep the one the text has.
+    // leave it at -1 to keep the one the text has. An invalid colour keeps
+    // the colours the text has: a font chooser that offers no colour must not
+    // repaint a many-coloured selection in the colour of its first letter.
     void assignFont(const QFont &font, const QColor &color, int charset = -1);
 
     // Underline kind 0 (none) to 9, drawn in the editor's one underline

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +20,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::editing {
 
@@ -782,6 +785,60 @@ void SheetEditor::mouseReleaseEvent(QMouseEvent *e)
         return;
     }
     QTextEdit::mouseReleaseEvent(e);
+}
+
+void SheetEditor::paintEvent(QPaintEvent *e)
+{
+    QTextEdit::paintEvent(e);
+    paintThickUnderlines(e->rect());
+}
+
+void SheetEditor::paintThickUnderlines(const QRect &area)
+{
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const QFont base = document()->defaultFont();
+    QPainter painter(viewport());
+    QTextBlock block = cursorForPosition(QPoint(0, area.top())).block();
+    if (block.previous().isValid())
+        block = block.previous();  // a tall line of the block above may reach into the area
+    for (; block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || !block.isVisible())
+            continue;
+        const QRectF bounds = document()->documentLayout()->blockBoundingRect(block).translated(offset);
+        if (bounds.top() > area.bottom())
+            break;
+        if (bounds.bottom() < area.top())
+            continue;
+        const QPointF origin = layout->position() + offset;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (formats::underlineKind(format) != formats::UnderlineKind::Thick)
+                continue;
+            const QFontMetricsF metrics(format.font().resolve(base));
+            const qreal thickness = std::max<qreal>(2.0, std::round(metrics.lineWidth() * 3));
+            QColor color = format.underlineColor();
+            if (!color.isValid())
+                color = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
+                                                                   : defaultTextColor();
+            const int from = fragment.position() - block.position();
+            const int to = from + fragment.length();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end)
+                    continue;
+                const qreal x1 = line.cursorToX(start);
+                const qreal x2 = line.cursorToX(end);
+                const qreal y = line.y() + line.ascent() + metrics.underlinePos() - metrics.lineWidth() / 2;
+                painter.fillRect(QRectF(std::min(x1, x2), y, std::abs(x2 - x1), thickness)
+                                     .translated(origin),
+                                 color);
+            }
+        }
+    }
 }
 
 void SheetEditor::mouseMoveEvent(QMouseEvent *e)

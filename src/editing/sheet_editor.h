@@ -155,6 +155,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
@@ -182,6 +183,9 @@ private:
     int defaultCharset() const { return defaultCharset_; }
     void setDefaultCharset(int charset) { defaultCharset_ = charset; }
     void markFormatCommand();
+    // Qt has no thick underline: runs of that kind get a bar over the single
+    // line Qt draws for them.
+    void paintThickUnderlines(const QRect &area);
 
     // Paragraphs touched by the selection, in order.
     QList<QTextBlock> selectedBlocks() const;

@@ -409,6 +409,115 @@ private slots:
             QCOMPARE(probe.charFormat().underlineColor(), QColor(0xFF, 0x00, 0xFF));
     }
 
+    // Qt has no thick underline of its own: the thick kind must come out
+    // heavier than the single line, in the same underline colour.
+    void thickUnderlineIsDrawnThick()
+    {
+        SheetEditor &e = shown();
+        fill(e, "underlined words");
+        e.SelectAll();
+        e.SelAttributes().setSize(20);
+        auto underlinePixels = [&e](int kind) {
+            e.SelectAll();
+            e.SelAttributes().setUnderlineType(kind);
+            e.setSelStart(0);
+            const QImage image = e.viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 200 && c.green() < 90 && c.blue() > 200;
+                }
+            return count;
+        };
+        const int none = underlinePixels(0);
+        const int single = underlinePixels(1);
+        const int thick = underlinePixels(9);
+        QCOMPARE(none, 0);
+        QVERIFY(single > 20);
+        QVERIFY2(thick >= 2 * single, qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+        QCOMPARE(underlinePixels(1), single);
+    }
+
+    // A font without a colour of its own keeps the colours of the text.
+    void assignFontWithoutColour_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("selection") << true;
+        QTest::newRow("default") << false;
+    }
+
+    void assignFontWithoutColour()
+    {
+        QFETCH(bool, selection);
+        SheetEditor &e = *editor_;
+        fill(e, "abc def");
+        e.setSelStart(4);
+        e.setSelLength(3);
+        e.SelAttributes().setColor(Qt::red);
+        e.setBaseFont(QFont(QStringLiteral("Arial"), 10), Qt::darkBlue);
+        if (selection)
+            e.SelectAll();
+        else
+            e.setSelStart(1);
+        TextAttributes target = selection ? e.SelAttributes() : e.DefAttributes();
+        target.assignFont(QFont(QStringLiteral("Courier New"), 16), QColor());
+        e.setSelStart(4);
+        e.setSelLength(3);
+        QCOMPARE(e.SelAttributes().Color(), QColor(Qt::red));
+        QCOMPARE(e.SelAttributes().Size(), 16);
+        QCOMPARE(e.DefAttributes().Color(), QColor(Qt::darkBlue));
+        e.setSelStart(0);
+        e.setSelLength(3);
+        QCOMPARE(e.SelAttributes().Color(), QColor(Qt::darkBlue));
+        QCOMPARE(e.SelAttributes().Name(), QStringLiteral("Courier New"));
+    }
+
+    // Name and size alone, on the selection or on the default format; the
+    // same value again is no change.
+    void nameAndSize_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("selection") << true;
+        QTest::newRow("default") << false;
+    }
+
+    void nameAndSize()
+    {
+        QFETCH(bool, selection);
+        SheetEditor &e = *editor_;
+        fill(e, "abc def");
+        e.setSelStart(4);
+        e.setSelLength(3);
+        e.SelAttributes().setStyle(FontStyle::Bold);
+        e.document()->setModified(false);
+        if (!selection)
+            e.setSelStart(1);
+        TextAttributes target = selection ? e.SelAttributes() : e.DefAttributes();
+        target.setName(QStringLiteral("Courier New"));
+        target.setSize(18);
+        QVERIFY(e.document()->isModified());
+        QCOMPARE(target.Name(), QStringLiteral("Courier New"));
+        QCOMPARE(target.Size(), 18);
+        e.setSelStart(4);
+        e.setSelLength(3);
+        QCOMPARE(e.SelAttributes().Style(), FontStyles(FontStyle::Bold));
+        QCOMPARE(e.SelAttributes().Size(), 18);
+        e.setSelStart(0);
+        e.setSelLength(3);
+        QCOMPARE(e.SelAttributes().Size(), selection ? 10 : 18);
+        QCOMPARE(e.DefAttributes().Size(), selection ? 10 : 18);
+        e.document()->setModified(false);
+        if (selection) {
+            e.setSelStart(4);
+            e.setSelLength(3);
+        }
+        TextAttributes again = selection ? e.SelAttributes() : e.DefAttributes();
+        again.setName(QStringLiteral("Courier New"));
+        again.setSize(18);
+        QVERIFY(!e.document()->isModified());
+    }
+
     void colourHighlightAndFont()
     {
         SheetEditor &e = *editor_;
