@@ -645,6 +645,40 @@ private slots:
         QCOMPARE(describe(reread), describe(*editor()->document()));
     }
 
+    // The base font and colour set by the panel and the text colour command
+    // reach a file, so the text reopens in the same look in a fresh sheet.
+    void baseFormatSurvivesRtf() {
+        Dialogs dialogs;
+        editor()->typeText("abc red");
+        select(4, 3);
+        editor()->SelAttributes().setColor(Qt::red);
+        const QColor blue(0x20, 0x40, 0xC0);
+        dialogs.colors << blue;
+        action("N41")->trigger();
+        const int courier = fontList()->findText("Courier New");
+        const QString family = courier >= 0 ? QString("Courier New") : fontList()->itemText(0);
+        emit fontList()->activated(courier >= 0 ? courier : 0);
+        sizeBox()->setValue(14);
+
+        const QByteArray rtf =
+            formats::writeRtf(*editor()->document(), editor()->document()->defaultFont(),
+                              editor()->DefAttributes().Color());
+        QTextDocument reread;
+        const QFont arial(QStringLiteral("Arial"), 10);
+        QVERIFY(formats::readRtf(rtf, reread, arial, Qt::black));
+        for (int at : {1, 5}) {
+            QTextCursor probe(&reread);
+            probe.setPosition(at);
+            const QTextCharFormat f = probe.charFormat();
+            const QFont font = f.font().resolve(reread.defaultFont());
+            QCOMPARE(font.family(), family);
+            QCOMPARE(qRound(font.pointSizeF()), 14);
+            const QColor shown =
+                f.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : f.foreground().color();
+            QCOMPARE(shown, at == 1 ? blue : QColor(Qt::red));
+        }
+    }
+
     // The release formulas at the example positions.
     void markerFormulas_data() {
         QTest::addColumn<Ruler::Marker>("marker");
