@@ -47,6 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# unrtf writes the pictures it finds into the current folder.
+cd "$work"
 sample="$work/sample.rtf"
 QT_QPA_PLATFORM=offscreen "$bench" --write-sample-rtf "$sample" 2>/dev/null
 size=$(stat -c %s "$sample")
@@ -69,11 +71,12 @@ best_of() {
   best_rss=
   for ((i = 0; i < runs; i++)); do
     rm -rf "$output"
-    local stats
-    if ! stats=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1); then
+    if ! /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1; then
       echo "$name: failed" >&2
       return 1
     fi
+    local stats
+    stats=$(tail -1 "$work/time.txt")
     [ -e "$output" ] || { echo "$name: wrote no $output" >&2; return 1; }
     local t=${stats% *} rss=${stats#* }
     if [ -z "$best_time" ] || awk "BEGIN{exit !($t < $best_time)}"; then
