@@ -163,7 +163,9 @@ void writeDocumentFile(const QString &path, const QByteArray &bytes) {
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(shown(path), cause));
     }
     errno = 0;
-    const bool written = file.write(bytes) == bytes.size();
+    // QSaveFile::commit() does not report a failed final flush (a full disk,
+    // a file size limit): flush first, so a short file is never committed.
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
     const int writeErrno = errno;
     if (!written || !file.commit()) {
         const int error = writeErrno ? writeErrno : errno;
