@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -226,6 +227,32 @@ private slots:
         for (QAction *a : m->actions())
             if (!a->isSeparator())
                 QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    }
+
+    // The panel's menus drop down under their button, one pixel left of it.
+    void panelMenusDropDownUnderTheirButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("underline") << "sBitBtn1"
+                                   << "PopupLineMenu";
+        QTest::newRow("colours") << "sBitBtn2"
+                                 << "MenuColorToolbar";
+        QTest::newRow("numbering") << "sBitBtn5"
+                                   << "StringNumPopup";
+    }
+
+    void panelMenusDropDownUnderTheirButton() {
+        QFETCH(QString, button);
+        QFETCH(QString, menu);
+        form().move(20, 20);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        auto *b = form().findChild<QPushButton *>(button);
+        QMenu *m = form().commands()->menu(menu);
+        QMetaObject::invokeMethod(b, "click");
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->pos(), b->mapToGlobal(QPoint(-1, b->height())));
+        m->hide();
     }
 
     // Each style set replaces all four flags of the selection.
