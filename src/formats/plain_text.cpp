@@ -91,68 +91,59 @@ QString decodePlainText(const QByteArray &data, PlainTextLayout *layout) {
     }
 
     // Line ends: the first one found names the file's kind; every kind is
-    // accepted and becomes '\n'.
+    // accepted and becomes '\n'. Done in place: a large file is held once.
     bool kindFound = false;
-    QString lines;
-    lines.reserve(text.size());
-    const QChar *p = text.constData();
+    const bool wasEmpty = text.isEmpty();
+    QChar *p = text.data();
     const qsizetype n = text.size();
+    qsizetype w = 0;
     bool endedWithLineEnd = false;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = p[i];
-        if (c == QLatin1Char('\r')) {
-            const bool pair = i + 1 < n && p[i + 1] == QLatin1Char('\n');
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            const bool pair = c == QLatin1Char('\r') && i + 1 < n && p[i + 1] == QLatin1Char('\n');
             if (!kindFound) {
-                found.lineEnd = pair ? LineEnd::CrLf : LineEnd::Cr;
+                found.lineEnd = pair                     ? LineEnd::CrLf
+                                : c == QLatin1Char('\r') ? LineEnd::Cr
+                                                         : LineEnd::Lf;
                 kindFound = true;
             }
             if (pair)
                 ++i;
-            lines.append(QLatin1Char('\n'));
-            endedWithLineEnd = true;
-        } else if (c == QLatin1Char('\n')) {
-            if (!kindFound) {
-                found.lineEnd = LineEnd::Lf;
-                kindFound = true;
-            }
-            lines.append(QLatin1Char('\n'));
+            p[w++] = QLatin1Char('\n');
             endedWithLineEnd = true;
         } else {
-            lines.append(c);
+            p[w++] = c;
             endedWithLineEnd = false;
         }
     }
     // The line end after the last line belongs to that line, not to a new
     // empty one.
-    if (endedWithLineEnd)
-        lines.chop(1);
-    found.finalLineEnd = text.isEmpty() || endedWithLineEnd;
+    text.truncate(endedWithLineEnd ? w - 1 : w);
+    found.finalLineEnd = wasEmpty || endedWithLineEnd;
     if (layout)
         *layout = found;
-    return lines;
+    return text;
 }
 
 QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout) {
-    QString withEnds;
-    const QString lineEnd = layout.lineEnd == LineEnd::CrLf ? QStringLiteral("\r\n")
-                            : layout.lineEnd == LineEnd::Lf ? QStringLiteral("\n")
-                                                            : QStringLiteral("\r");
-    withEnds.reserve(text.size() + text.size() / 16 + 2);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
-            withEnds.append(lineEnd);
-        else
-            withEnds.append(c);
-    }
-    if (layout.finalLineEnd && !text.isEmpty())
-        withEnds.append(lineEnd);
-
-    QByteArray out;
+    const char *lineEnd = layout.lineEnd == LineEnd::CrLf ? "\r\n"
+                          : layout.lineEnd == LineEnd::Lf ? "\n"
+                                                          : "\r";
+    const bool finalEnd = layout.finalLineEnd && !text.isEmpty();
     if (layout.encoding == TextEncoding::Windows1251) {
+        // Straight to bytes: a large document is not copied once more.
         const SingleByteCodePage &page = SingleByteCodePage::windows1251();
-        out.reserve(withEnds.size());
-        for (qsizetype i = 0; i < withEnds.size(); ++i) {
-            const char16_t c = withEnds.at(i).unicode();
+        QByteArray out;
+        out.reserve(text.size() + text.size() / 16 + 2);
+        const QChar *p = text.constData();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = p[i].unicode();
+            if (c == '\n' || c == QChar::LineSeparator) {
+                out.append(lineEnd);
+                continue;
+            }
             const int byte = c < 0x80 ? int(c) : page.encode(c);
             if (byte >= 0) {
                 out.append(char(byte));
@@ -160,16 +151,29 @@ QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout) {
             }
             out.append('?');
             // A surrogate pair is one character and becomes one '?'.
-            if (QChar::isHighSurrogate(c) && i + 1 < withEnds.size() &&
-                withEnds.at(i + 1).isLowSurrogate())
+            if (QChar::isHighSurrogate(c) && i + 1 < n && p[i + 1].isLowSurrogate())
                 ++i;
         }
+        if (finalEnd)
+            out.append(lineEnd);
         return out;
     }
+
+    QString withEnds;
+    withEnds.reserve(text.size() + text.size() / 16 + 2);
+    const QString end = QString::fromLatin1(lineEnd);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
+            withEnds.append(end);
+        else
+            withEnds.append(c);
+    }
+    if (finalEnd)
+        withEnds.append(end);
     QStringEncoder encoder(qtEncoding(layout.encoding), layout.byteOrderMark
                                                             ? QStringConverter::Flag::WriteBom
                                                             : QStringConverter::Flag::Default);
-    out = encoder.encode(withEnds);
+    QByteArray out = encoder.encode(withEnds);
     if (layout.byteOrderMark && withEnds.isEmpty()) {
         // An empty file read with a mark keeps it.
         out = layout.encoding == TextEncoding::Utf8      ? QByteArray("\xEF\xBB\xBF")
