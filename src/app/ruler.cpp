@@ -1,5 +1,6 @@
 #include "app/ruler.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,6 +78,7 @@ Ruler::Ruler(QWidget *parent) : QWidget(parent) {
         m->setPixmap(markerPicture(Marker(i)));
         m->setGeometry(design[i].x, design[i].y, 16, 16);
         m->setCursor(Qt::SizeHorCursor);
+        m->setFocusPolicy(Qt::TabFocus);
         m->installEventFilter(this);
         markers_[i] = m;
     }
@@ -149,6 +151,24 @@ bool Ruler::eventFilter(QObject *watched, QEvent *event) {
             dragging_ = false;
             emit markerReleased(marker);
             return true;
+        case QEvent::KeyPress: {
+            // From the keyboard, each arrow press is a short drag and its
+            // release: one pixel, ten with Shift.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+                return QWidget::eventFilter(watched, event);
+            const int step = key->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+            half_ = label->width() / 2;
+            setPosition(marker, position(marker) + (key->key() == Qt::Key_Left ? -step : step));
+            keepInside(marker);
+            dragging_ = false;
+            emit markerReleased(marker);
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            update();  // the focus frame is drawn by the ruler
+            return QWidget::eventFilter(watched, event);
         default:
             return QWidget::eventFilter(watched, event);
     }
@@ -170,6 +190,11 @@ void Ruler::paintEvent(QPaintEvent *) {
     p.drawLine(0, y, width(), y);
     for (int x = 0; x < width(); x += 10)
         p.drawLine(x, y - (x % 50 == 0 ? 4 : 2), x, y + (x % 50 == 0 ? 4 : 2));
+    for (const QLabel *m : markers_)
+        if (m->hasFocus()) {
+            p.setPen(palette().color(QPalette::Highlight));
+            p.drawRect(m->geometry().adjusted(-1, -1, 0, 0));
+        }
 }
 
 }  // namespace velto::app

@@ -8,8 +8,9 @@ namespace velto::app {
 
 // The ruler panel with its three indent markers. Positions are pixels from
 // the ruler's left edge; the right marker keeps its distance to the right edge.
-// A marker is dragged with any mouse button; on release the ruler reports the
-// marker, and whoever owns the text applies the indent (see indentPoints()).
+// A marker is dragged with any mouse button, or moved with the arrow keys when
+// it has the focus; on release (or each key press) the ruler reports the
+// marker, and whoever owns the text applies the indent (see *IndentPoints()).
 // The markers never follow the caret.
 class Ruler : public QWidget {
     Q_OBJECT

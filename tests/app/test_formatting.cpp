@@ -801,6 +801,22 @@ private slots:
         QCOMPARE(ruler->position(marker), end);
     }
 
+    // From the keyboard: the arrows move the focused marker and apply it.
+    void markerKeys() {
+        Ruler *ruler = form().ruler();
+        QLabel *first = ruler->marker(Ruler::First);
+        QCOMPARE(first->focusPolicy(), Qt::TabFocus);
+        editor()->typeText("one");
+        ruler->setPosition(Ruler::First, 20);
+        QTest::keyClick(first, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(first, Qt::Key_Right);
+        QCOMPARE(ruler->position(Ruler::First), 31);
+        QCOMPARE(editor()->Paragraph().FirstIndent(), Ruler::firstIndentPoints(31, 8));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(first, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(ruler->position(Ruler::First), 0);
+        QCOMPARE(editor()->Paragraph().FirstIndent(), 1);
+    }
+
     void markersKeepTheirPlaceAcrossCaretMovesAndAreSaved() {
         Ruler *ruler = form().ruler();
         editor()->typeText("one\r\ntwo");
