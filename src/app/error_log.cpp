@@ -53,7 +53,9 @@ QString ErrorLog::add(const QString &message) const {
 
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() does not report a failed final flush: flush first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         throw Error(QStringLiteral("Не удалось записать журнал ошибок «%1»: %2")
                         .arg(path_, file.errorString()));
     return text;

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/command_guard.h"
+#include "app/documents.h"
 #include "app/error_handler.h"
 #include "app/except_box.h"
 #include "app/main_window.h"
@@ -62,11 +63,16 @@ int main(int argc, char **argv) {
     exceptBox.setCloseApplication([&form] { form->close(); });
 
     // The other owners of stored values read them at their place in the
-    // start-up order, whether or not their windows exist yet.
+    // start-up order, whether or not their windows exist yet. A file named on
+    // the command line loads just before the settings dialog reads its own.
+    const QStringList arguments = QCoreApplication::arguments();
     for (settings::Owner owner :
          {settings::Owner::PictureEditor, settings::Owner::SettingsDialog,
-          settings::Owner::ToolbarConstructor, settings::Owner::Tips, settings::Owner::Launcher})
+          settings::Owner::ToolbarConstructor, settings::Owner::Tips, settings::Owner::Launcher}) {
+        if (owner == settings::Owner::SettingsDialog && arguments.size() > 1)
+            app::runGuarded([&] { form->documents()->openCommandLineFile(arguments.at(1)); });
         app::runGuarded([&] { live.load(owner); });
+    }
 
     form->show();
     return QApplication::exec();

@@ -2,6 +2,7 @@
 
 #include "app/addons_binding.h"
 #include "app/command_surface.h"
+#include "app/documents.h"
 #include "app/formatting_commands.h"
 #include "app/icons.h"
 #include "app/main_panel.h"
@@ -97,6 +98,9 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash) : live_(live) {
     sheets_->setDeleteAction(surface_->action(QStringLiteral("ToolButton4")));
     installFormattingCommands(*this);
     installStatistics(*this);
+    // 2. The recent documents.
+    documents_ = new Documents(this);
+    documents_->loadRecentList();
     // 3.
     if (splash)
         splash->setStatus(QStringLiteral("Загрузка Шрифтов"));
@@ -420,6 +424,7 @@ void TForm1::showEvent(QShowEvent *event) {
         sheet->editor()->enableLinkDetection();
         sheet->editor()->setFocus();
     }
+    runGuarded([this] { documents_->applyAutoSave(); });
     firstShowDone_ = true;
 }
 
@@ -446,6 +451,7 @@ void TForm1::closeSteps() {
         live_->value(Setting::FormatTrackLeft)->set(TrackPanel->position(Ruler::Left));
         live_->value(Setting::FormatTrackFirst)->set(TrackPanel->position(Ruler::First));
         live_->save(settings::Owner::MainWindow);
+        documents_->saveRecentList();
         QFile::remove(folders::userFile(QStringLiteral("Velto.txt")));
         SheetManager::deleteSectionsMap();
     } catch (...) {

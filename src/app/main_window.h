@@ -16,6 +16,7 @@ class LiveSettings;
 namespace velto::app {
 
 class CommandSurface;
+class Documents;
 class Ruler;
 class SheetManager;
 class TMainPanel;
@@ -31,6 +32,7 @@ public:
 
     CommandSurface *commands() const { return surface_; }
     SheetManager *sheetManager() const { return sheets_; }
+    Documents *documents() const { return documents_; }
     TMainPanel *mainPanel() const { return MainPanel; }
     settings::LiveSettings *liveSettings() const { return live_; }
     Ruler *ruler() const { return TrackPanel; }
@@ -64,6 +66,7 @@ private:
     settings::LiveSettings *live_;
     CommandSurface *surface_ = nullptr;
     SheetManager *sheets_ = nullptr;
+    Documents *documents_ = nullptr;
     TMainPanel *MainPanel = nullptr;
     QWidget *DOPPanel = nullptr;
     QComboBox *sCombo1 = nullptr;

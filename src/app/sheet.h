@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/plain_text.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +36,13 @@ public:
     bool isLocked() const { return locked_; }
     void lock();
 
+    // How the sheet's file was read: a file read as RTF is written back as
+    // RTF; a plain-text file keeps its encoding, byte order mark and line ends.
+    bool readAsRich() const { return readAsRich_; }
+    void setReadAsRich(bool rich) { readAsRich_ = rich; }
+    const formats::PlainTextLayout &plainLayout() const { return plainLayout_; }
+    void setPlainLayout(const formats::PlainTextLayout &layout) { plainLayout_ = layout; }
+
 signals:
     void filePathChanged(const QString &path);
     void modifiedChanged(bool modified);
@@ -43,6 +52,8 @@ private:
     Origin origin_;
     QString filePath_;
     bool locked_ = false;
+    bool readAsRich_ = false;
+    formats::PlainTextLayout plainLayout_;
 };
 
 }  // namespace velto::app

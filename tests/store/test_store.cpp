@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using velto::store::Group;
 using velto::store::Store;
 
@@ -320,6 +323,35 @@ private slots:
         Group g(store());
         QCOMPARE(g.readString("setup", "Earlier", ""), QString("kept"));
         QVERIFY(!g.valueExists("setup", "Later"));
+    }
+
+    // A write cut short (here by a file size limit) is an error, and the old
+    // file stays whole.
+    void shortWriteKeepsTheOldFile() {
+        {
+            Group g(store());
+            g.writeString("setup", "Kept", "yes");
+        }
+        const QByteArray before = readFile(path_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = static_cast<rlim_t>(before.size() + 10);
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool failed = false;
+        {
+            Group g(store());
+            g.writeString("setup", "Long", QString(500, QLatin1Char('x')));
+            try {
+                g.release();
+            } catch (const velto::Error &) {
+                failed = true;
+            }
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(failed);
+        QCOMPARE(readFile(path_), before);
     }
 
     void unwritableFolder() {

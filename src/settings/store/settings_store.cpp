@@ -103,7 +103,9 @@ Loaded load(const QString &path) {
 
 void save(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() does not report a failed final flush: flush first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         throw Error(QStringLiteral("Не удалось записать файл настроек «%1»: %2")
                         .arg(path, file.errorString()));
 }

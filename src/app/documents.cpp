@@ -1,0 +1,422 @@
+#include "app/documents.h"
+
+#include "app/command_surface.h"
+#include "app/error_handler.h"
+#include "app/file_properties.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/progress_form.h"
+#include "app/sheets.h"
+#include "common/error.h"
+#include "common/folders.h"
+#include "editing/sheet_editor.h"
+#include "formats/document_file.h"
+#include "settings/live_settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace velto::app {
+
+namespace {
+
+struct SaveType {
+    FileType type;
+    bool rich;
+    const char *extension;  // the dialog's default extension after a save of this type
+};
+
+const QList<FileType> &openTypes() {
+    static const QList<FileType> types{
+        {QStringLiteral("Файлы документов(*.rtf,*.doc)"), QStringLiteral("*.rtf;*.doc;*.docx;*.docm")},
+        {QStringLiteral("Файлы формата Velto(*.bug)"), QStringLiteral("*.bug")},
+        {QStringLiteral("Текстовые файлы(*.txt)"), QStringLiteral("*.txt")},
+        {QStringLiteral("Системные файлы"),
+         QStringLiteral("*.log;*.bat;*.dat;*.cfg;*.reg;*.ini;*.cmd;*.info")},
+        {QStringLiteral("Файлы интернет страниц"),
+         QStringLiteral("*.html ;  *.htm ; *xml;*.shtm;*.shtml;*.js;*.jsp;*.stm;*.xhtml;*.xhtm;"
+                        "*.php3;*.phtml")},
+        {QStringLiteral("Файлы исходного кода"),
+         QStringLiteral("*.c ;*.cpp;*.h;*.hpp;*.;*.rc;*.cs;*.pas;*.dpr;*.bas;*.vbs;*.asm;*.ada;"
+                        "*.cxx;*.sgml;*.ml;*.pl;*.pm;*.py;*.rb;*.rbw;*.vsm;*.sha;*.las;*.lasso")},
+        {QStringLiteral("Все остальные файлы(*.*)"), QStringLiteral("*.*")},
+    };
+    return types;
+}
+
+const std::array<SaveType, 9> &saveTypes() {
+    static const std::array<SaveType, 9> types{{
+        {{QStringLiteral("Файлы документов(*.rtf,*.doc,*docx)"), QStringLiteral("*.rtf;*.doc;*.docx")},
+         true, "rtf"},
+        {{QStringLiteral("Файлы формата Velto(*.bug)"), QStringLiteral("*.bug")}, true, "bug"},
+        {{QStringLiteral("Текстовые файлы(*.txt)"), QStringLiteral("*.txt")}, false, "txt"},
+        {{QStringLiteral("Системные файлы(*.log,*.bat,*.dat,*.cfg,*.reg,*.ini,*.cmd,)"),
+          QStringLiteral("*.log;*.bat;*.dat;*.cfg;*.reg;*.ini;*.cmd")},
+         false, "log"},
+        {{QStringLiteral("Файлы интернет страниц(*.html ,  *.htm , *xml,*.shtm,*.shtml,*.js,*.aspx)"),
+          QStringLiteral("*.html ;*.htm ; *xml;*.shtm;*.shtml;*.js;*.aspx")},
+         false, "html"},
+        {{QStringLiteral("Файлы Paskal"), QStringLiteral("*.pas;*.dpr;*.cfg;*.dfm")}, false, "pas"},
+        {{QStringLiteral("Файлы языков C/C++"), QStringLiteral("*.cpp;*.c;*.h;*.hpp")}, false, "cpp"},
+        {{QStringLiteral("Файлы других языков (*.asm,*.ada,*.rc,*.vbs,*.bas,*.cs)"),
+          QStringLiteral("*.asm;*.rc;*.vbs;*.bas;*.ada;*.cs")},
+         false, "asm"},
+        {{QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}, true, "any"},
+    }};
+    return types;
+}
+
+// Extensions compare exactly, letter case included.
+bool opensAsRich(const QString &ext) {
+    static const QStringList rich{".doc", ".rtf", ".bug", ".docx", ".docm"};
+    return rich.contains(ext);
+}
+
+bool savesAsRich(const QString &ext) {
+    static const QStringList rich{".rtf", ".bug", ".doc", ".docx"};
+    return rich.contains(ext);
+}
+
+// Word-processor containers the editor cannot read: shown as bytes they would
+// be overwritten with garbage by the next save.
+bool isUnreadableContainer(const QString &path) {
+    const QString ext = fileExtension(path).toLower();
+    if (ext != QLatin1String(".doc") && ext != QLatin1String(".docx") &&
+        ext != QLatin1String(".docm"))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8);
+    return head.startsWith("PK\x03\x04") ||
+           head == QByteArray::fromHex("d0cf11e0a1b11ae1");
+}
+
+// Undo history and the modified mark start afresh with a loaded file.
+class FreshLoad {
+public:
+    explicit FreshLoad(QTextDocument *document) : document_(document) {
+        document_->setUndoRedoEnabled(false);
+    }
+    ~FreshLoad() {
+        document_->setUndoRedoEnabled(true);
+        document_->setModified(false);
+    }
+
+private:
+    QTextDocument *document_;
+};
+
+}  // namespace
+
+QString fileExtension(const QString &path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString Documents::recentListFile() { return folders::userFile(QStringLiteral("menu.dat")); }
+
+Documents::Documents(TForm1 *form)
+    : QObject(form), form_(form), chooser_(std::make_unique<DialogFileChooser>()) {
+    ProgressForm = new TProgressForm(form);
+    AutoSaveTimer = new QTimer(this);
+    AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
+    AutoSaveTimer->setInterval(70000);
+    connect(AutoSaveTimer, &QTimer::timeout, this, guarded([this] { autoSaveTick(); }));
+    AutoSaveTimer->start();
+
+    CommandSurface &c = *form_->commands();
+    for (const char *name : {"miOpen", "ToolButton2"})
+        c.bind(name, [this] { openCommand(); });
+    for (const char *name : {"miSave", "ToolButton3"})
+        c.bind(name, [this] { saveCommand(active()); });
+    c.bind("miSaveAs", [this] { saveAs(active()); });
+    c.bind("miSendFolder", [this] { moveCommand(); });
+    c.bind("miCopyPath", [this] { copyPathCommand(); });
+    c.bind("miFileProperties", [this] { propertiesCommand(); });
+    for (int i = 0; i < RecentList::kSize; ++i)
+        c.bind(QStringLiteral("acReopenAction%1").arg(i + 1), [this, i] { reopen(i); });
+
+    form_->sheetManager()->setSaveHandler(
+        [this](Sheet *sheet) { return saveCommand(sheet) == SaveResult::Saved; });
+}
+
+Documents::~Documents() = default;
+
+Sheet *Documents::active() const { return form_->sheetManager()->activeSheet(); }
+
+void Documents::openCommand() {
+    const std::optional<FileChoice> choice =
+        chooser_->openFile(form_, {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
+    if (!choice)
+        return;
+    openTypeIndex_ = choice->typeIndex;
+    openFile(choice->path);
+}
+
+void Documents::loadInto(Sheet *sheet, const QString &path) {
+    editing::SheetEditor *editor = sheet->editor();
+    editor->setMaxLength(editing::SheetEditor::kMaxLength);
+    const formats::DocumentMode mode =
+        editor->isPlainTextMode() ? formats::DocumentMode::Plain : formats::DocumentMode::Rich;
+    formats::LoadedDocument loaded;
+    {
+        FreshLoad fresh(editor->document());
+        loaded = formats::loadDocument(path, *editor->document(), mode,
+                                       editor->document()->defaultFont(),
+                                       editor->DefAttributes().Color());
+    }
+    sheet->setReadAsRich(loaded.readAs == formats::DocumentMode::Rich);
+    sheet->setPlainLayout(loaded.layout);
+}
+
+void Documents::openFile(const QString &path) {
+    if (isUnreadableContainer(path))
+        throw Error(QStringLiteral("Файл «%1» — документ Word, который Velto не умеет читать. "
+                                   "Сохраните его в формате RTF и откройте снова.")
+                        .arg(path));
+    SheetManager *sheets = form_->sheetManager();
+    Sheet *sheet = active();
+    if (!sheet->isEmpty())
+        sheet = sheets->createForOpening();
+    if (opensAsRich(fileExtension(path)))
+        sheet->editor()->setPlainTextMode(false);
+    loadInto(sheet, path);
+    sheet->setFilePath(path);
+    QTabWidget *tabs = form_->pageControl();
+    tabs->setTabText(tabs->indexOf(sheet), QFileInfo(path).fileName());
+
+    if (!(QFile::permissions(path) & QFileDevice::WriteOwner) &&
+        serviceMessage(form_,
+                       QStringLiteral("Файл предназначен ТОЛЬКО для чтения\r\n"
+                                      "Cохранить результаты работы с текстом не получится\r\n"
+                                      "Сделать файл доступным для записи?"),
+                       MessageIcon::Warning, MessageButtons::YesNo) == Answer::Yes)
+        showFileProperties(form_, path);
+    sheets->writeSectionsMap();
+    addRecent(path);
+}
+
+void Documents::openCommandLineFile(const QString &path) {
+    Sheet *sheet = active();
+    loadInto(sheet, path);
+    sheet->setFilePath(path);
+    form_->sheetManager()->writeSectionsMap();
+}
+
+Documents::SaveResult Documents::saveCommand(Sheet *sheet) {
+    if (!sheet->filePath().isEmpty() && QFileInfo(sheet->filePath()).isFile())
+        return save(sheet);
+    return saveAs(sheet);
+}
+
+bool Documents::choosePlainLayout(Sheet *sheet) {
+    formats::PlainTextLayout layout = sheet->plainLayout();
+    const QString lost = formats::unencodableCharacters(
+        formats::documentText(*sheet->editor()->document()), layout.encoding);
+    if (lost.isEmpty())
+        return true;
+    const Answer answer = serviceMessage(
+        form_,
+        QStringLiteral("В тексте есть символы, которых нет в кодировке %1: %2\r\n"
+                       "Сохранить документ в кодировке UTF-8?\r\n"
+                       "(«Нет» — отменить сохранение)")
+            .arg(formats::encodingName(layout.encoding), lost.left(40)),
+        MessageIcon::Warning, MessageButtons::YesNo);
+    if (answer != Answer::Yes)
+        return false;
+    layout.encoding = formats::TextEncoding::Utf8;
+    layout.byteOrderMark = false;
+    sheet->setPlainLayout(layout);
+    return true;
+}
+
+Documents::SaveResult Documents::write(Sheet *sheet, const QString &path, bool rich,
+                                       const QList<int> &gauge) {
+    editing::SheetEditor *editor = sheet->editor();
+    try {
+        ProgressForm->setGauge(gauge[0]);
+        editor->setPlainTextMode(!rich);
+        if (!rich && !choosePlainLayout(sheet)) {
+            ProgressForm->finish();
+            return SaveResult::Cancelled;
+        }
+        formats::saveDocument(path, *editor->document(),
+                              rich ? formats::DocumentMode::Rich : formats::DocumentMode::Plain,
+                              sheet->plainLayout(), editor->document()->defaultFont(),
+                              editor->DefAttributes().Color());
+        if (!rich)
+            ProgressForm->setGauge(gauge[1]);
+        sheet->setModified(false);
+        sheet->setReadAsRich(rich);
+        sheet->setFilePath(path);
+        ProgressForm->setGauge(gauge[rich ? 1 : 2]);
+        form_->sheetManager()->writeSectionsMap();
+        ProgressForm->setGauge(100);
+        return SaveResult::Saved;
+    } catch (const Error &e) {
+        ProgressForm->finish();
+        ErrorHandler::instance().report(e.message());
+        return SaveResult::Failed;
+    }
+}
+
+Documents::SaveResult Documents::saveAs(Sheet *sheet) {
+    const std::array<SaveType, 9> &types = saveTypes();
+    QList<FileType> list;
+    for (const SaveType &t : types)
+        list << t.type;
+    const std::optional<FileChoice> choice = chooser_->saveFile(
+        form_, {QStringLiteral("Сохранить файл"), list, saveTypeIndex_, QStringLiteral("Noname")});
+    if (!choice)
+        return SaveResult::Cancelled;
+    saveTypeIndex_ = std::clamp(choice->typeIndex, 1, 9);
+    QString path = choice->path;
+    if (fileExtension(path).isEmpty())
+        path += QLatin1Char('.') + defaultExtension_;
+
+    ProgressForm->showOver(form_);
+    ProgressForm->setGauge(10);
+    const SaveType &type = types[saveTypeIndex_ - 1];
+    defaultExtension_ = QString::fromLatin1(type.extension);
+    const SaveResult result = type.rich ? write(sheet, path, true, {30, 75})
+                                        : write(sheet, path, false, {30, 75, 81});
+    ProgressForm->finish();
+    return result;
+}
+
+Documents::SaveResult Documents::save(Sheet *sheet) {
+    const QString path = sheet->filePath();
+    editing::SheetEditor *editor = sheet->editor();
+    ProgressForm->showOver(form_);
+    ProgressForm->setGauge(10);
+    // A file read as RTF stays RTF; otherwise the extension decides, and a
+    // file that is gone keeps the editor's mode.
+    bool rich = !editor->isPlainTextMode();
+    if (QFileInfo(path).isFile())
+        rich = sheet->readAsRich() || savesAsRich(fileExtension(path));
+    editor->setPlainTextMode(!rich);
+    if (!rich && !choosePlainLayout(sheet)) {
+        ProgressForm->finish();
+        return SaveResult::Cancelled;
+    }
+    try {
+        ProgressForm->setGauge(50);
+        formats::saveDocument(path, *editor->document(),
+                              rich ? formats::DocumentMode::Rich : formats::DocumentMode::Plain,
+                              sheet->plainLayout(), editor->document()->defaultFont(),
+                              editor->DefAttributes().Color());
+        ProgressForm->setGauge(85);
+        sheet->setModified(false);
+        sheet->setReadAsRich(rich);
+        ProgressForm->setGauge(97);
+        ProgressForm->setGauge(100);
+        form_->sheetManager()->writeSectionsMap();
+    } catch (const Error &e) {
+        ProgressForm->finish();
+        ErrorHandler::instance().report(e.message());
+        return SaveResult::Failed;
+    }
+    ProgressForm->finish();
+    return SaveResult::Saved;
+}
+
+void Documents::moveCommand() {
+    const QString path = active()->filePath();
+    const std::optional<FileChoice> choice = chooser_->saveFile(
+        form_, {QStringLiteral("Перемещение файла"),
+                {{QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}},
+                1,
+                QStringLiteral("Перемещенный файл")});
+    if (!choice)
+        return;
+    // The shown file's extension is always appended, even to a name that ends in it.
+    const QString target = choice->path + fileExtension(path);
+    // Moving never replaces a file that is already there.
+    const bool moved = !path.isEmpty() && !QFileInfo::exists(target) &&
+                       QFile::rename(path, target) && QFileInfo::exists(target);
+    serviceMessage(form_,
+                   moved ? QStringLiteral("Файл успешно перемещен!")
+                         : QStringLiteral("Ошибка перемещения файла"),
+                   MessageIcon::Information);
+}
+
+void Documents::copyPathCommand() {
+    const QString path = active()->filePath();
+    if (path.isEmpty()) {
+        serviceMessage(form_,
+                       QStringLiteral("Ошибка!Вы не открыли или неправильно открыли файл\r\n"
+                                      "Невозможно скопировать путь!"),
+                       MessageIcon::Information);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(path);
+}
+
+void Documents::propertiesCommand() { showFileProperties(form_, active()->filePath()); }
+
+void Documents::addRecent(const QString &path) {
+    recent_.add(path);
+    updateRecentMenu();
+}
+
+void Documents::reopen(int index) { openFile(recent_.entry(index)); }
+
+void Documents::loadRecentList() {
+    // Without a list the ten placeholders stay as they are designed: visible.
+    if (!QFileInfo::exists(recentListFile())) {
+        for (int i = 0; i < RecentList::kSize; ++i)
+            form_->commands()->action(QStringLiteral("acReopenAction%1").arg(i + 1))->setVisible(true);
+        return;
+    }
+    recent_.load(recentListFile());
+    updateRecentMenu();
+}
+
+void Documents::saveRecentList() const { recent_.save(recentListFile()); }
+
+void Documents::updateRecentMenu() {
+    for (int i = 0; i < RecentList::kSize; ++i) {
+        QAction *item = form_->commands()->action(QStringLiteral("acReopenAction%1").arg(i + 1));
+        // A path's "&" is shown as itself, not as a mnemonic mark.
+        item->setText(QString(recent_.entry(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setVisible(recent_.isUsed(i));
+    }
+}
+
+void Documents::applyAutoSave() {
+    settings::LiveSettings *live = form_->liveSettings();
+    if (!live->flag(settings::setupCheck(28)))
+        return;
+    const QString text = live->text(settings::Setting::AutoSaveInterval);
+    bool ok = false;
+    const qint64 minutes = text.toLongLong(&ok);
+    if (!ok || minutes < 0 || minutes * 10000 > std::numeric_limits<int>::max())
+        throw Error(QStringLiteral("«%1» не является допустимым целым числом").arg(text));
+    if (minutes == 0) {
+        AutoSaveTimer->stop();  // an interval of 0 never fires
+        return;
+    }
+    AutoSaveTimer->start(static_cast<int>(minutes * 10000));
+}
+
+void Documents::autoSaveTick() {
+    if (!form_->liveSettings()->flag(settings::setupCheck(28)))
+        return;
+    // Never stack a dialog on one the user is answering.
+    if (QApplication::activeModalWidget() || ProgressForm->isVisible())
+        return;
+    form_->commands()->action(QStringLiteral("ToolButton3"))->trigger();
+}
+
+}  // namespace velto::app

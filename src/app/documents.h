@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/file_chooser.h"
+#include "app/recent_list.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QTimer;
+
+namespace velto::app {
+
+class Sheet;
+class TForm1;
+class TProgressForm;
+
+// Opening and saving documents, the recent list, auto-save and the small
+// file commands of the main window.
+class Documents : public QObject {
+    Q_OBJECT
+public:
+    explicit Documents(TForm1 *form);
+    ~Documents() override;
+
+    enum class SaveResult { Saved, Cancelled, Failed };
+
+    // "Открыть": the open dialog, then the open procedure.
+    void openCommand();
+    // The open procedure: into the active sheet when it is empty, else into
+    // a new sheet. Throws velto::Error when the file cannot be read.
+    void openFile(const QString &path);
+    // A file named on the command line, loaded into the main sheet at start.
+    void openCommandLineFile(const QString &path);
+
+    // "Сохранить": Save when the sheet's file exists, else Save As.
+    SaveResult saveCommand(Sheet *sheet);
+    SaveResult saveAs(Sheet *sheet);
+    SaveResult save(Sheet *sheet);
+
+    void moveCommand();        // "В папку"
+    void copyPathCommand();    // "Копировать путь"
+    void propertiesCommand();  // "Свойства файла"
+
+    const RecentList &recentList() const { return recent_; }
+    void addRecent(const QString &path);
+    void reopen(int index);
+    void loadRecentList();
+    void saveRecentList() const;  // at close; throws velto::Error
+    static QString recentListFile();
+
+    // Each show of the main window: the auto-save interval from the settings.
+    void applyAutoSave();
+    QTimer *autoSaveTimer() const { return AutoSaveTimer; }
+    void autoSaveTick();
+
+    TProgressForm *progressForm() const { return ProgressForm; }
+    QString defaultSaveExtension() const { return defaultExtension_; }
+
+    void setFileChooser(std::unique_ptr<FileChooser> chooser) { chooser_ = std::move(chooser); }
+
+private:
+    SaveResult write(Sheet *sheet, const QString &path, bool rich, const QList<int> &gauge);
+    bool choosePlainLayout(Sheet *sheet);
+    void loadInto(Sheet *sheet, const QString &path);
+    void updateRecentMenu();
+    Sheet *active() const;
+
+    TForm1 *form_;
+    std::unique_ptr<FileChooser> chooser_;
+    TProgressForm *ProgressForm;
+    QTimer *AutoSaveTimer;
+    RecentList recent_;
+    int openTypeIndex_ = 7;
+    int saveTypeIndex_ = 9;
+    QString defaultExtension_ = QStringLiteral("rtf");
+};
+
+// The extension as the rules compare it: from the final "." of the file name
+// on, letter case kept; empty when the name has none.
+QString fileExtension(const QString &path);
+
+}  // namespace velto::app

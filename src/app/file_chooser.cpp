@@ -1,0 +1,50 @@
+#include "app/file_chooser.h"
+
+#include <QFileDialog>
+
+namespace velto::app {
+
+QString nameFilter(const FileType &type) {
+    QStringList patterns;
+    for (const QString &p : type.patterns.split(QLatin1Char(';'))) {
+        const QString trimmed = p.trimmed();
+        if (!trimmed.isEmpty())
+            patterns << trimmed;
+    }
+    return type.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+namespace {
+
+std::optional<FileChoice> run(QWidget *parent, const FileDialogRequest &request, bool save) {
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const FileType &t : request.types)
+        filters << nameFilter(t);
+    dialog.setNameFilters(filters);
+    if (request.typeIndex >= 1 && request.typeIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.typeIndex - 1]);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileChoice{dialog.selectedFiles().first(),
+                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+}  // namespace
+
+std::optional<FileChoice> DialogFileChooser::openFile(QWidget *parent,
+                                                      const FileDialogRequest &request) {
+    return run(parent, request, false);
+}
+
+std::optional<FileChoice> DialogFileChooser::saveFile(QWidget *parent,
+                                                      const FileDialogRequest &request) {
+    return run(parent, request, true);
+}
+
+}  // namespace velto::app

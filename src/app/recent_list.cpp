@@ -1,0 +1,57 @@
+#include "app/recent_list.h"
+
+#include "common/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace velto::app {
+
+const QString RecentList::kPlaceholder = QStringLiteral("Недавний");
+
+RecentList::RecentList() {
+    for (int i = 0; i < kSize; ++i)
+        entries_ << kPlaceholder;
+}
+
+void RecentList::add(const QString &path) {
+    if (entries_.contains(path))
+        return;
+    entries_.prepend(path);
+    entries_.removeLast();
+}
+
+void RecentList::load(const QString &file) {
+    QFile f(file);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder cp1251("windows-1251");
+        text = cp1251.decode(bytes);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < kSize && i < lines.size(); ++i)
+        entries_[i] = lines[i];
+}
+
+void RecentList::save(const QString &file) const {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QByteArray bytes;
+    for (const QString &entry : entries_)
+        bytes += entry.toUtf8() + "\r\n";
+    QSaveFile f(file);
+    // commit() does not report a failed final flush: flush first.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
+        !f.commit())
+        throw Error(QStringLiteral("Не удалось записать список недавних документов «%1»: %2")
+                        .arg(file, f.errorString()));
+}
+
+}  // namespace velto::app

@@ -1,0 +1,483 @@
+#include "app/application.h"
+#include "app/command_surface.h"
+#include "app/documents.h"
+#include "app/error_handler.h"
+#include "app/file_properties.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/progress_form.h"
+#include "app/sheets.h"
+#include "common/error.h"
+#include "common/folders.h"
+#include "editing/sheet_editor.h"
+#include "settings/live_settings.h"
+#include "settings/store/settings_store.h"
+
+#include "fake_chooser.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace velto;
+using app::Answer;
+using app::Documents;
+using app::FileChoice;
+using app::Message;
+using app::Sheet;
+
+namespace {
+
+const QByteArray kRtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+                        "\\b Hello\\b0  world\\par}";
+
+struct Messages {
+    QList<Answer> answers;
+    QList<Message> shown;
+    Messages() {
+        app::setMessageHook([this](const Message &m) {
+            shown << m;
+            return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
+        });
+    }
+    ~Messages() { app::setMessageHook({}); }
+    QStringList texts() const {
+        QStringList t;
+        for (const Message &m : shown)
+            t << m.text;
+        return t;
+    }
+};
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<settings::LiveSettings> live_;
+    std::unique_ptr<app::TForm1> form_;
+    FakeChooser::Log files_;
+
+    Documents &docs() { return *form_->documents(); }
+    app::SheetManager &sheets() { return *form_->sheetManager(); }
+    Sheet *active() { return sheets().activeSheet(); }
+    QString file(const QString &name) { return dir_->filePath(name); }
+    QAction *action(const QString &name) { return form_->commands()->action(name); }
+    void choose(const QString &path, int type = 1) { files_.answers << FileChoice{path, type}; }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+        live_ = std::make_unique<settings::LiveSettings>();
+        form_ = std::make_unique<app::TForm1>(live_.get());
+        files_ = {};
+        docs().setFileChooser(std::make_unique<FakeChooser>(&files_));
+    }
+
+    void cleanup() {
+        form_.reset();
+        live_.reset();
+    }
+
+    void dialogsOfferTheirTypes() {
+        action("miOpen")->trigger();
+        action("miSaveAs")->trigger();
+        QCOMPARE(files_.requests.size(), 2);
+        const app::FileDialogRequest &open = files_.requests[0];
+        QCOMPARE(open.title, QString("Открыть файл"));
+        QCOMPARE(open.types.size(), 7);
+        QCOMPARE(open.typeIndex, 7);
+        QCOMPARE(app::nameFilter(open.types[4]),
+                 QString("Файлы интернет страниц (*.html *.htm *xml *.shtm *.shtml *.js *.jsp "
+                         "*.stm *.xhtml *.xhtm *.php3 *.phtml)"));
+        const app::FileDialogRequest &save = files_.requests[1];
+        QCOMPARE(save.title, QString("Сохранить файл"));
+        QCOMPARE(save.types.size(), 9);
+        QCOMPARE(save.typeIndex, 9);
+        QCOMPARE(save.fileName, QString("Noname"));
+        QCOMPARE(save.types[0].description, QString("Файлы документов(*.rtf,*.doc,*docx)"));
+    }
+
+    // Opening by extension, then "Сохранить" to the same path.
+    void openThenSave_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("savedAsRtf");
+
+        QTest::newRow("a.txt") << "a.txt" << QByteArray("line one\r\nline two\r\n")
+                               << "line one\r\nline two" << false;
+        QTest::newRow("b.rtf") << "b.rtf" << kRtf << "Hello world" << true;
+        // Read as RTF, so written back as RTF whatever the extension's case.
+        QTest::newRow("A.RTF") << "A.RTF" << kRtf << "Hello world" << true;
+        QTest::newRow("x.docm") << "x.docm" << kRtf << "Hello world" << true;
+        QTest::newRow("plain .rtf stays plain text, saved as rtf")
+            << "p.rtf" << QByteArray("just text\r\n") << "just text" << true;
+        QTest::newRow("notes.dat") << "notes.dat" << QByteArray("k=v\r\n") << "k=v" << false;
+    }
+
+    void openThenSave() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        QFETCH(bool, savedAsRtf);
+        writeFile(file(name), content);
+        choose(file(name));
+        action("miOpen")->trigger();
+        QCOMPARE(form_->pageControl()->count(), 1);
+        QCOMPARE(form_->pageControl()->tabText(0), name);
+        QCOMPARE(active()->editor()->Text(), text);
+        QCOMPARE(active()->filePath(), file(name));
+        QCOMPARE(form_->statusPanel(4)->text(), file(name));
+        QVERIFY(!active()->isModified());
+        QVERIFY(!active()->editor()->document()->isUndoAvailable());
+
+        active()->editor()->setSelStart(0);
+        active()->editor()->typeText("X");
+        action("miSave")->trigger();
+        QVERIFY(!active()->isModified());
+        const QByteArray saved = readAll(file(name));
+        QCOMPARE(saved.startsWith("{\\rtf"), savedAsRtf);
+        if (!savedAsRtf)
+            QCOMPARE(saved, "X" + content);
+        store::Group g;
+        QCOMPARE(g.readValue("Velto\\Sections", "0"), file(name));
+    }
+
+    void secondOpenGoesToANewSheet() {
+        writeFile(file("a.txt"), "aaa");
+        writeFile(file("b.rtf"), kRtf);
+        docs().openFile(file("a.txt"));
+        docs().openFile(file("b.rtf"));
+        QCOMPARE(form_->pageControl()->count(), 2);
+        QCOMPARE(form_->pageControl()->tabText(1), QString("b.rtf"));
+        QCOMPARE(sheets().sheetAt(0)->editor()->Text(), QString("aaa"));
+        QCOMPARE(form_->statusPanel(4)->text(), file("b.rtf"));
+        store::Group g;
+        QCOMPARE(g.readValue("Velto\\Sections", "1"), file("b.rtf"));
+    }
+
+    // Save As: the chosen type decides the format and the next default extension.
+    void saveAsTypes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("rtf");
+        QTest::addColumn<QString>("nextExtension");
+
+        QTest::newRow("documents") << "d.rtf" << 1 << "d.rtf" << true << "rtf";
+        QTest::newRow("velto") << "v.bug" << 2 << "v.bug" << true << "bug";
+        QTest::newRow("text, no extension typed") << "t" << 3 << "t.rtf" << false << "txt";
+        QTest::newRow("system") << "s.ini" << 4 << "s.ini" << false << "log";
+        QTest::newRow("c files") << "m.c" << 7 << "m.c" << false << "cpp";
+        QTest::newRow("all files, any name") << "y.txt" << 9 << "y.txt" << true << "any";
+    }
+
+    void saveAsTypes() {
+        QFETCH(QString, typed);
+        QFETCH(int, type);
+        QFETCH(QString, written);
+        QFETCH(bool, rtf);
+        QFETCH(QString, nextExtension);
+        active()->editor()->typeText("Текст");
+        choose(file(typed), type);
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
+        const QByteArray bytes = readAll(file(written));
+        QCOMPARE(bytes.startsWith("{\\rtf"), rtf);
+        if (!rtf)
+            QCOMPARE(bytes, QByteArray("\xd2\xe5\xea\xf1\xf2\r\n"));
+        QCOMPARE(active()->editor()->isPlainTextMode(), !rtf);
+        QCOMPARE(docs().defaultSaveExtension(), nextExtension);
+        QCOMPARE(active()->filePath(), file(written));
+        // The dialog comes back on the type chosen last.
+        docs().saveAs(active());
+        QCOMPARE(files_.requests.last().typeIndex, type);
+    }
+
+    void progressValues() {
+        QSignalSpy gauge(docs().progressForm()->gauge(), &QProgressBar::valueChanged);
+        active()->editor()->typeText("abc");
+        choose(file("p.txt"), 3);
+        docs().saveAs(active());
+        QCOMPARE(gauge.size(), 6);
+        QList<int> values;
+        for (const auto &args : gauge)
+            values << args.first().toInt();
+        QCOMPARE(values, (QList<int>{10, 30, 75, 81, 100, 0}));
+        gauge.clear();
+        choose(file("r.rtf"), 1);
+        docs().saveAs(active());
+        values.clear();
+        for (const auto &args : gauge)
+            values << args.first().toInt();
+        QCOMPARE(values, (QList<int>{10, 30, 75, 100, 0}));
+        gauge.clear();
+        active()->editor()->typeText("d");
+        action("ToolButton3")->trigger();
+        values.clear();
+        for (const auto &args : gauge)
+            values << args.first().toInt();
+        QCOMPARE(values, (QList<int>{10, 50, 85, 97, 100, 0}));
+        QVERIFY(!docs().progressForm()->isVisible());
+    }
+
+    void saveAsOutcomes() {
+        Messages m;
+        active()->editor()->typeText("abc");
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Cancelled);
+        writeFile(file("blocker"), "x");
+        choose(file("blocker/doc.rtf"), 1);
+        QSignalSpy errors(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Failed);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!docs().progressForm()->isVisible());
+        QVERIFY(active()->filePath().isEmpty());
+        QVERIFY(active()->isModified());
+        choose(file("doc.rtf"), 1);
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
+    }
+
+    // A write that fails half-way leaves the old file as it was.
+    void failingWriteKeepsTheOldFile() {
+        writeFile(file("keep.txt"), "old content\r\n");
+        docs().openFile(file("keep.txt"));
+        active()->editor()->typeText(QString(4000, QLatin1Char('n')));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const Documents::SaveResult result = docs().save(active());
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(result, Documents::SaveResult::Failed);
+        QCOMPARE(readAll(file("keep.txt")), QByteArray("old content\r\n"));
+        QVERIFY(active()->isModified());
+        QVERIFY(!docs().progressForm()->isVisible());
+    }
+
+    void unencodableTextAsks() {
+        Messages m;
+        active()->editor()->typeText("Привет 中文");
+        m.answers << Answer::No;
+        choose(file("u.txt"), 3);
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Cancelled);
+        QVERIFY(!QFile::exists(file("u.txt")));
+        QVERIFY(m.shown.first().text.contains("中文"));
+        m.answers << Answer::Yes;
+        choose(file("u.txt"), 3);
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
+        QCOMPARE(readAll(file("u.txt")), QString("Привет 中文\r\n").toUtf8());
+    }
+
+    void wordContainersAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("docx") << "w.docx" << QByteArray("PK\x03\x04rest-of-zip");
+        QTest::newRow("doc") << "w.doc" << QByteArray::fromHex("d0cf11e0a1b11ae100000000");
+    }
+
+    void wordContainersAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, head);
+        writeFile(file(name), head);
+        QSignalSpy errors(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
+        choose(file(name));
+        action("miOpen")->trigger();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(active()->editor()->isEmpty());
+        QVERIFY(active()->filePath().isEmpty());
+        QCOMPARE(form_->pageControl()->count(), 1);
+    }
+
+    void readOnlyFileAsks() {
+        Messages m;
+        QStringList shown;
+        app::setFilePropertiesHook([&shown](const QString &p) { shown << p; });
+        writeFile(file("ro.txt"), "text");
+        QFile::setPermissions(file("ro.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        m.answers << Answer::Yes;
+        docs().openFile(file("ro.txt"));
+        app::setFilePropertiesHook({});
+        QCOMPARE(m.texts(), QStringList{"Файл предназначен ТОЛЬКО для чтения\r\nCохранить "
+                                        "результаты работы с текстом не получится\r\nСделать "
+                                        "файл доступным для записи?"});
+        QCOMPARE(m.shown.first().text.at(m.shown.first().text.indexOf("охранить") - 1),
+                 QChar('C'));
+        QCOMPARE(shown, QStringList{file("ro.txt")});
+        QCOMPARE(active()->editor()->Text(), QString("text"));
+    }
+
+    void moveToFolder() {
+        Messages m;
+        writeFile(file("a.txt"), "A");
+        writeFile(file("taken.txt"), "T");
+        docs().openFile(file("a.txt"));
+        choose(file("taken"));
+        action("miSendFolder")->trigger();
+        QCOMPARE(m.texts(), QStringList{"Ошибка перемещения файла"});
+        QCOMPARE(readAll(file("taken.txt")), QByteArray("T"));
+        QCOMPARE(readAll(file("a.txt")), QByteArray("A"));
+        choose(file("moved.txt"));
+        action("miSendFolder")->trigger();
+        QCOMPARE(m.texts().last(), QString("Файл успешно перемещен!"));
+        QCOMPARE(readAll(file("moved.txt.txt")), QByteArray("A"));
+        QCOMPARE(active()->filePath(), file("a.txt"));
+    }
+
+    void copyPath() {
+        Messages m;
+        QGuiApplication::clipboard()->setText("before");
+        action("miCopyPath")->trigger();
+        QCOMPARE(m.texts(), QStringList{"Ошибка!Вы не открыли или неправильно открыли файл\r\n"
+                                        "Невозможно скопировать путь!"});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+        writeFile(file("c.txt"), "c");
+        docs().openFile(file("c.txt"));
+        action("miCopyPath")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), file("c.txt"));
+    }
+
+    void recentList() {
+        // First run: ten placeholders, all shown.
+        for (int i = 1; i <= 10; ++i) {
+            QVERIFY(action(QString("acReopenAction%1").arg(i))->isVisible());
+            QCOMPARE(action(QString("acReopenAction%1").arg(i))->text(), QString("Недавний"));
+        }
+        QStringList paths;
+        for (int i = 0; i < 11; ++i) {
+            paths << file(QString("f%1.txt").arg(i));
+            writeFile(paths.last(), "x");
+            docs().openFile(paths.last());
+        }
+        QCOMPARE(docs().recentList().entries().first(), paths[10]);
+        QCOMPARE(docs().recentList().entries().last(), paths[1]);
+        docs().openFile(paths[5]);  // already listed: keeps its place
+        QCOMPARE(docs().recentList().entries().indexOf(paths[5]), 5);
+        writeFile(file("F1.txt"), "x");
+        docs().openFile(file("F1.txt"));  // another case, another entry
+        QCOMPARE(docs().recentList().entries().first(), file("F1.txt"));
+
+        writeFile(file("a&b.txt"), "amp");
+        docs().openFile(file("a&b.txt"));
+        QCOMPARE(action("acReopenAction1")->text(), QString(file("a&b.txt")).replace("&", "&&"));
+        action("acReopenAction1")->trigger();
+        QCOMPARE(active()->filePath(), file("a&b.txt"));
+
+        docs().saveRecentList();
+        const QByteArray menu = readAll(Documents::recentListFile());
+        QCOMPARE(menu.count("\r\n"), 10);
+        QVERIFY(menu.startsWith(file("a&b.txt").toUtf8() + "\r\n"));
+    }
+
+    void shortRecentFile() {
+        QDir().mkpath(folders::userFolder());
+        writeFile(Documents::recentListFile(), "/x/one.txt\r\nНедавний\r\n");
+        settings::LiveSettings live;
+        app::TForm1 form(&live);
+        QCOMPARE(form.commands()->action("acReopenAction1")->text(), QString("/x/one.txt"));
+        QVERIFY(form.commands()->action("acReopenAction1")->isVisible());
+        QVERIFY(!form.commands()->action("acReopenAction2")->isVisible());
+        QVERIFY(!form.commands()->action("acReopenAction10")->isVisible());  // beyond the file
+    }
+
+    void autoSaveInterval_data() {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("errors");
+
+        QTest::newRow("off keeps the design interval") << false << "3" << true << 70000 << 0;
+        QTest::newRow("default") << true << "7" << true << 70000 << 0;
+        QTest::newRow("three minutes") << true << "3" << true << 30000 << 0;
+        QTest::newRow("zero never fires") << true << "0" << false << 70000 << 0;
+        QTest::newRow("not a number") << true << "x1" << true << 70000 << 1;
+        QTest::newRow("too large") << true << "999999" << true << 70000 << 1;
+    }
+
+    void autoSaveInterval() {
+        QFETCH(bool, on);
+        QFETCH(QString, interval);
+        QFETCH(bool, running);
+        QFETCH(int, ms);
+        QFETCH(int, errors);
+        live_->value(settings::setupCheck(28))->set(on);
+        live_->value(settings::Setting::AutoSaveInterval)->set(interval);
+        QSignalSpy spy(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
+        form_->show();
+        QCOMPARE(docs().autoSaveTimer()->isActive(), running);
+        QCOMPARE(docs().autoSaveTimer()->interval(), ms);
+        QCOMPARE(spy.size(), errors);
+    }
+
+    void autoSaveTick() {
+        writeFile(file("auto.txt"), "old\r\n");
+        docs().openFile(file("auto.txt"));
+        active()->editor()->setSelStart(0);
+        active()->editor()->typeText("new ");
+        docs().autoSaveTick();
+        QCOMPARE(readAll(file("auto.txt")), QByteArray("old\r\n"));  // Check28 off
+        live_->value(settings::setupCheck(28))->set(true);
+        docs().autoSaveTick();
+        QCOMPARE(readAll(file("auto.txt")), QByteArray("new old\r\n"));
+        // A never-saved sheet gets the Save As dialog at each tick.
+        sheets().createFromDialog();
+        active()->editor()->typeText("unsaved");
+        const qsizetype asked = files_.requests.size();
+        docs().autoSaveTick();
+        QCOMPARE(files_.requests.size(), asked + 1);
+    }
+
+    void commandLineFile() {
+        writeFile(file("cmd.rtf"), kRtf);
+        docs().openCommandLineFile(file("cmd.rtf"));
+        QCOMPARE(active()->editor()->Text(), QString("Hello world"));
+        QCOMPARE(active()->filePath(), file("cmd.rtf"));
+        QVERIFY(!active()->isModified());
+        QCOMPARE(form_->pageControl()->tabText(0), QString("Главный лист "));
+        store::Group g;
+        QCOMPARE(g.readValue("Velto\\Sections", "0"), file("cmd.rtf"));
+        QVERIFY_THROWS_EXCEPTION(Error, docs().openCommandLineFile(file("missing.rtf")));
+    }
+
+    void closeWritesTheRecentList() {
+        writeFile(file("z.txt"), "z");
+        docs().openFile(file("z.txt"));
+        form_->show();
+        QVERIFY(form_->close());
+        QVERIFY(readAll(Documents::recentListFile()).startsWith(file("z.txt").toUtf8() + "\r\n"));
+    }
+};
+
+int main(int argc, char **argv) {
+    app::Application application(argc, argv);
+    TestDocuments test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_documents.moc"
