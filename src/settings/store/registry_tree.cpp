@@ -249,7 +249,8 @@ std::optional<QString> decode(const QByteArray &bytes, QString *error) {
 
 }  // namespace
 
-std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error) {
+std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
+                                  std::vector<Deletion> *deletions) {
     auto fail = [&](int lineNo, const QString &why) -> std::optional<RegistryTree> {
         if (error)
             *error = lineNo > 0 ? QStringLiteral("строка %1: %2").arg(lineNo).arg(why) : why;
@@ -266,6 +267,7 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error) {
 
     RegistryTree tree;
     RegistryKey *current = nullptr;
+    QString currentPath;
     bool sawHeader = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int lineNo = static_cast<int>(i + 1);
@@ -284,12 +286,15 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error) {
             QString path = line.mid(1, line.size() - 2);
             if (path.startsWith(QLatin1Char('-'))) {
                 tree.remove(path.mid(1));
+                if (deletions)
+                    deletions->push_back({path.mid(1), QString(), true});
                 current = nullptr;
                 continue;
             }
             if (RegistryTree::splitPath(path).isEmpty())
                 return fail(lineNo, QStringLiteral("пустое имя раздела"));
             current = &tree.ensure(path);
+            currentPath = path;
             continue;
         }
         if (!current)
@@ -316,6 +321,8 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error) {
 
         if (data == QLatin1String("-")) {
             current->removeValue(value.name);
+            if (deletions)
+                deletions->push_back({currentPath, value.name, false});
             continue;
         }
         if (data.startsWith(QLatin1Char('"'))) {

@@ -75,10 +75,20 @@ namespace regfile {
 
 enum class LineEnds { CrLf, Lf };
 
+// A deletion the file asks for: a whole key ("[-path]") or one value
+// ("\"name\"=-", `valueName` set).
+struct Deletion {
+    QString keyPath;
+    QString valueName;
+    bool wholeKey = false;
+};
+
 // Decodes the bytes of a file: UTF-16LE with a BOM, UTF-8 with or without a
 // BOM, or (for "REGEDIT4" files) Windows-1251. Returns nullopt for text that
-// is not a registry file; `error` then says why.
-std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error = nullptr);
+// is not a registry file; `error` then says why. The deletions are applied to
+// the tree; `deletions`, when given, also lists them in file order.
+std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error = nullptr,
+                                  std::vector<Deletion> *deletions = nullptr);
 
 // The text form of the whole tree.
 QString serialize(const RegistryTree &tree, LineEnds ends = LineEnds::CrLf);

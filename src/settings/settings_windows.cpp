@@ -1,0 +1,91 @@
+#include "settings/settings_windows.h"
+
+#include "app/command_guard.h"
+#include "app/command_surface.h"
+#include "app/main_window.h"
+#include "common/error.h"
+#include "settings/import_export.h"
+#include "settings/live_settings.h"
+#include "settings/modes.h"
+#include "settings/setup_dialog.h"
+#include "settings/skins.h"
+#include "settings/toolbar_constructor.h"
+#include "settings/window_settings.h"
+
+#include <QPushButton>
+
+namespace velto::settings {
+
+SettingsWindows::SettingsWindows(app::TForm1 &form, LiveSettings &live)
+    : QObject(&form),
+      form_(form),
+      live_(live),
+      skins_(new SkinManager(this)),
+      window_(new WindowSettings(form, live, *skins_)),
+      modes_(new Modes(form, live)) {}
+
+TSetup *SettingsWindows::createSetup(const std::function<void()> &commandLineLoad) {
+    setup_ = new TSetup(form_, live_, *skins_);
+    setup_->create(commandLineLoad);
+    app::CommandSurface &c = *form_.commands();
+    c.bind(QStringLiteral("N19"), [this] { setup_->showOnPage(TSetup::General); });
+    c.bind(QStringLiteral("N48"), [this] { setup_->showOnPage(TSetup::FormattingPlus); });
+    c.bind(QStringLiteral("ToolButton17"), [this] { showSettings(); });
+    return setup_;
+}
+
+TConstructor1 *SettingsWindows::createConstructor() {
+    constructor_ = new TConstructor1(&form_, live_);
+    constructor_->create();
+    if (auto *button = form_.formattingPanel()->findChild<QPushButton *>(QStringLiteral("sBitBtn6"))) {
+        button->setEnabled(true);
+        connect(button, &QPushButton::clicked, this, app::guarded([this] { showConstructor(); }));
+    }
+    if (setup_)
+        connect(setup_, &TSetup::constructorRequested, this,
+                app::guarded([this] { showConstructor(); }));
+    return constructor_;
+}
+
+TImportExport *SettingsWindows::createImportExport() {
+    importExport_ = new TImportExport(&form_);
+    if (setup_) {
+        connect(setup_, &TSetup::transferRequested, this,
+                app::guarded([this] { showImportExport(); }));
+        // Closing the window, by any of its ways, brings the settings back.
+        connect(importExport_, &QDialog::finished, setup_, [this] { setup_->showOnPage(); });
+    }
+    return importExport_;
+}
+
+void SettingsWindows::showSettings() {
+    if (!setup_)
+        throw Error(QStringLiteral("Окно настроек ещё не создано."));
+    setup_->showOnPage();
+}
+
+void SettingsWindows::pressSave() {
+    if (!setup_)
+        throw Error(QStringLiteral("Окно настроек ещё не создано."));
+    setup_->saveCommand();
+}
+
+void SettingsWindows::showConstructor() {
+    if (setup_)
+        setup_->hide();
+    constructor_->move(form_.geometry().center() - constructor_->rect().center());
+    constructor_->show();
+    constructor_->raise();
+    constructor_->activateWindow();
+}
+
+void SettingsWindows::showImportExport() {
+    if (setup_)
+        setup_->hide();
+    importExport_->move(form_.geometry().center() - importExport_->rect().center());
+    importExport_->show();
+    importExport_->raise();
+    importExport_->activateWindow();
+}
+
+}  // namespace velto::settings

@@ -1,0 +1,186 @@
+#include "settings/window_settings.h"
+
+#include "app/command_guard.h"
+#include "app/command_surface.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/sheet.h"
+#include "app/sheets.h"
+#include "settings/live_settings.h"
+#include "settings/skins.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+namespace velto::settings {
+
+namespace {
+
+// Tabs drawn as a row of push buttons.
+const QString kButtonTabs = QStringLiteral(
+    "QTabBar::tab { border: 1px solid palette(mid); border-radius: 3px; "
+    "background: palette(button); padding: 3px 10px; margin: 2px 2px 2px 0; }"
+    "QTabBar::tab:selected { background: palette(midlight); border-color: palette(dark); }"
+    "QTabBar::tab:!selected:hover { background: palette(light); }");
+
+}  // namespace
+
+QPoint snappedPosition(const QRect &frame, const QRect &area, int distance) {
+    QPoint pos = frame.topLeft();
+    if (std::abs(frame.left() - area.left()) <= distance)
+        pos.setX(area.left());
+    else if (std::abs(frame.right() - area.right()) <= distance)
+        pos.setX(area.right() - frame.width() + 1);
+    if (std::abs(frame.top() - area.top()) <= distance)
+        pos.setY(area.top());
+    else if (std::abs(frame.bottom() - area.bottom()) <= distance)
+        pos.setY(area.bottom() - frame.height() + 1);
+    return pos;
+}
+
+WindowSettings::WindowSettings(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
+    : QObject(&form), form_(form), live_(live), skins_(skins), snapTimer_(new QTimer(this)) {
+    skins_.setMainWindow(&form_);
+    // A move ends when no further move follows for a moment; snapping then
+    // does not fight the window manager's own dragging.
+    snapTimer_->setSingleShot(true);
+    snapTimer_->setInterval(200);
+    connect(snapTimer_, &QTimer::timeout, this, &WindowSettings::snapNow);
+    form_.installEventFilter(this);
+
+    auto on = [this](int n, auto action) {
+        connect(live_.value(setupCheck(n)), &LiveValue::changed, this,
+                app::guarded([action](const QVariant &v) { action(v.toBool()); }));
+    };
+    on(4, [this](bool c) { setWindowHint(Qt::WindowStaysOnTopHint, c); });
+    on(7, [this](bool c) { setCloseAllowed(!c); });
+    on(10, [this](bool c) { snapping_ = !c; });
+    on(11, [this](bool c) {
+        const Qt::WindowStates state = form_.windowState();
+        form_.setWindowState(c ? state | Qt::WindowMaximized : state & ~Qt::WindowMaximized);
+    });
+    on(12, [this](bool c) { skinOn(c); });
+    on(13, [this](bool c) { skins_.setExtendedBorders(c); });
+    on(14, [this](bool c) { skins_.setMainWindowFrame(!c); });
+    on(15, [this](bool c) { setTabButtons(c); });
+    on(19, [this](bool c) { setTabCloseButtons(!c); });
+    on(20, [this](bool c) { form_.commands()->toolBar()->setVisible(!c); });
+    on(23, [this](bool c) { form_.statusBar()->setVisible(!c); });
+    on(37, [this](bool c) { setBetaColours(c); });
+    on(38, [this](bool c) { skins_.setAnimations(!c); });
+    connect(live_.value(Setting::Track1), &LiveValue::changed, this,
+            [this](const QVariant &v) { skins_.setSaturation(v.toInt()); });
+    connect(live_.value(Setting::Track2), &LiveValue::changed, this,
+            [this](const QVariant &v) { skins_.setHueOffset(v.toInt()); });
+    // The skin file's path becomes the skin as soon as it is known, so that
+    // skinning switched on while loading finds it.
+    connect(live_.value(Setting::SkNameText), &LiveValue::updated, this,
+            [this](const QVariant &v) { skins_.setSkinName(v.toString()); });
+}
+
+void WindowSettings::setWindowHint(Qt::WindowType hint, bool on) {
+    if (form_.windowFlags().testFlag(hint) == on)
+        return;
+    const bool visible = form_.isVisible();
+    form_.setWindowFlag(hint, on);
+    if (visible && !form_.isVisible())
+        form_.show();
+}
+
+void WindowSettings::setCloseAllowed(bool allowed) {
+    // Without the customise hint the window manager decides the buttons and
+    // keeps the close button; with it, the title bar keeps everything else.
+    if (!allowed)
+        form_.setWindowFlags(form_.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    setWindowHint(Qt::WindowCloseButtonHint, allowed);
+}
+
+void WindowSettings::setTabButtons(bool buttons) {
+    QTabWidget *tabs = form_.pageControl();
+    tabs->tabBar()->setStyleSheet(buttons ? kButtonTabs : QString());
+    tabs->tabBar()->setDrawBase(!buttons);
+    tabs->tabBar()->setProperty("veltoTabStyle", buttons ? "buttons" : "tabs");
+}
+
+void WindowSettings::setTabCloseButtons(bool shown) {
+    QTabWidget *tabs = form_.pageControl();
+    tabs->setTabsClosable(shown);
+    // The main sheet never has a close button of its own.
+    for (int i = 0; i < tabs->count(); ++i) {
+        const auto *sheet = qobject_cast<const app::Sheet *>(tabs->widget(i));
+        if (sheet && sheet->origin() == app::Sheet::Origin::Main) {
+            tabs->tabBar()->setTabButton(i, QTabBar::RightSide, nullptr);
+            tabs->tabBar()->setTabButton(i, QTabBar::LeftSide, nullptr);
+        }
+    }
+}
+
+void WindowSettings::setBetaColours(bool on) {
+    const QList<QWidget *> widgets{form_.commands()->toolBar(), form_.statusBar(), &form_};
+    for (QWidget *w : widgets) {
+        if (!normalPalettes_.contains(w))
+            normalPalettes_.insert(w, w->palette());
+        if (on) {
+            QPalette p = normalPalettes_.value(w);
+            p.setColor(QPalette::Window, kMoneyGreen);
+            w->setPalette(p);
+            w->setAutoFillBackground(true);
+        } else {
+            w->setPalette(normalPalettes_.value(w));
+        }
+    }
+}
+
+void WindowSettings::skinOn(bool on) {
+    if (on && skins_.skinName().isEmpty())
+        app::showMessage(nullptr, {QStringLiteral("Velto"),
+                                   QStringLiteral("Нажмите кнопку справа и выберите файл темы!"),
+                                   app::MessageIcon::None, app::MessageButtons::Ok});
+    skins_.setActive(on);
+    if (!on)
+        form_.repaint();
+}
+
+void WindowSettings::snapNow() {
+    if (!snapping_ || !form_.isVisible() || form_.isMaximized() || form_.isFullScreen())
+        return;
+    const QScreen *screen = form_.screen();
+    if (!screen)
+        return;
+    const QRect frame = form_.frameGeometry();
+    const QPoint target = snappedPosition(frame, screen->availableGeometry());
+    if (target != frame.topLeft())
+        form_.move(target);
+}
+
+bool WindowSettings::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &form_) {
+        if (event->type() == QEvent::Move && snapping_ && form_.isVisible())
+            snapTimer_->start();
+        // A close request of the window manager, while closing is forbidden,
+        // asks like the exit command; the program's own close has asked already.
+        if (event->type() == QEvent::Close && event->spontaneous() && live_.flag(setupCheck(7))) {
+            bool refuse = true;
+            app::runGuarded([&] {
+                refuse = app::serviceMessage(&form_,
+                                             QStringLiteral("Вы уверены что хотите выйти ???"),
+                                             app::MessageIcon::Warning,
+                                             app::MessageButtons::YesNo) != app::Answer::Yes;
+            });
+            if (refuse) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace velto::settings
