@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "convert/converter.h"
 #include "settings/live_settings.h"
+#include "settings/settings_windows.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -66,13 +67,18 @@ int main(int argc, char **argv) {
     // start-up order, whether or not their windows exist yet. A file named on
     // the command line loads just before the settings dialog reads its own.
     const QStringList arguments = QCoreApplication::arguments();
-    for (settings::Owner owner :
-         {settings::Owner::PictureEditor, settings::Owner::SettingsDialog,
-          settings::Owner::ToolbarConstructor, settings::Owner::Tips, settings::Owner::Launcher}) {
-        if (owner == settings::Owner::SettingsDialog && arguments.size() > 1)
-            app::runGuarded([&] { form->documents()->openCommandLineFile(arguments.at(1)); });
+    auto *settingsWindows = new settings::SettingsWindows(*form, live);
+    app::runGuarded([&] { live.load(settings::Owner::PictureEditor); });
+    app::runGuarded([&] {
+        settingsWindows->createSetup([&] {
+            if (arguments.size() > 1)
+                form->documents()->openCommandLineFile(arguments.at(1));
+        });
+    });
+    app::runGuarded([&] { settingsWindows->createConstructor(); });
+    for (settings::Owner owner : {settings::Owner::Tips, settings::Owner::Launcher})
         app::runGuarded([&] { live.load(owner); });
-    }
+    app::runGuarded([&] { settingsWindows->createImportExport(); });
 
     form->show();
     return QApplication::exec();
