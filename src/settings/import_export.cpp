@@ -126,9 +126,15 @@ void TImportExport::importCommand() {
                                     "вступят в силу при следующем запуске Velto.")
                          .arg(path)
                          .arg(plan.values.size());
-    if (!plan.skipped.isEmpty())
+    if (!plan.skipped.isEmpty()) {
+        // A long list would make the box taller than the screen.
+        constexpr int kShown = 15;
+        QStringList lines = plan.skipped.mid(0, kShown);
+        if (plan.skipped.size() > kShown)
+            lines << QStringLiteral("… и ещё %1").arg(plan.skipped.size() - kShown);
         report += QStringLiteral("\r\n\r\nПропущено (вне %1, не текст или удаление):\r\n%2")
-                      .arg(transfer::kRootKey, plan.skipped.join(QStringLiteral("\r\n")));
+                      .arg(transfer::kRootKey, lines.join(QStringLiteral("\r\n")));
+    }
     app::serviceMessage(nullptr, report,
                         plan.skipped.isEmpty() ? app::MessageIcon::Information
                                                : app::MessageIcon::Warning);

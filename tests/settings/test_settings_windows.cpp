@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -360,6 +361,42 @@ private slots:
         QFETCH(QRect, frame);
         QFETCH(QPoint, expected);
         QCOMPARE(settings::snappedPosition(frame, QRect(0, 0, 1000, 800)), expected);
+    }
+
+    void snapsAfterAMoveUnlessSwitchedOff_data() {
+        QTest::addColumn<bool>("check10");
+        QTest::addColumn<bool>("snapped");
+        QTest::newRow("snapping") << false << true;
+        QTest::newRow("switched off") << true << false;
+    }
+
+    void snapsAfterAMoveUnlessSwitchedOff() {
+        QFETCH(bool, check10);
+        QFETCH(bool, snapped);
+        start();
+        if (check10)
+            box(10)->click();
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        const QRect area = form().screen()->availableGeometry();
+        form().move(area.topLeft() + QPoint(9, 12));
+        windows_->windowSettings().snapNow();
+        QCOMPARE(form().frameGeometry().topLeft() == area.topLeft(), snapped);
+    }
+
+    void everyControlHasAnAccessibleName() {
+        start();
+        for (QWidget *window : {static_cast<QWidget *>(&setup()),
+                                static_cast<QWidget *>(&constructor()),
+                                static_cast<QWidget *>(&importExport())}) {
+            for (QWidget *w : window->findChildren<QWidget *>()) {
+                if (w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
+                    continue;
+                if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                    qobject_cast<QComboBox *>(w) || qobject_cast<QSlider *>(w))
+                    QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            }
+        }
     }
 
     // ------------------------------------------------------------------ modes
