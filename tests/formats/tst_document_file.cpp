@@ -10,8 +10,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace velto::formats;
 
@@ -159,6 +161,38 @@ private slots:
         message = errorOf(
             [&] { saveDocument(fifo, doc, DocumentMode::Plain, {}, baseFont(), Qt::black); });
         QVERIFY2(message.contains(QStringLiteral("не обычный файл")), qPrintable(message));
+    }
+
+    // A write that fails midway (here: the file size limit) is a failed save
+    // that leaves the old file as it was.
+    void failedWriteKeepsTheFile_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("fails in the final flush") << 10000;
+        QTest::newRow("fails while writing") << 100000;
+    }
+
+    void failedWriteKeepsTheFile() {
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.txt"));
+        writeFile(path, "old content");
+        QTextDocument doc;
+        QTextCursor(&doc).insertText(QString(size, QLatin1Char('x')));
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString message = errorOf(
+            [&] { saveDocument(path, doc, DocumentMode::Plain, {}, baseFont(), Qt::black); });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY2(message.startsWith(QStringLiteral("Failed to Save Stream\n")),
+                 qPrintable(message));
+        QVERIFY(message.contains(path));
+        QCOMPARE(contents(path), QByteArray("old content"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
     }
 
     void saveThroughLinkKeepsTheLink() {
