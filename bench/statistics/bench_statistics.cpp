@@ -8,8 +8,11 @@
 #include "editing/sheet_editor.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRandomGenerator>
 #include <QTextDocument>
 
@@ -92,6 +95,9 @@ void keystrokes(SheetEditor &editor, DocumentStatistics *stats, int count, const
         const qint64 readTime = reading.nsecsElapsed();
         Q_UNUSED(counts);
         own.push_back(stats->workNanoseconds() - before + readTime);
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && own.back() > 1000000)
+            std::printf("  slow keystroke %d: %.3f ms, work calls %llu\n", i, ms(own.back()),
+                        static_cast<unsigned long long>(stats->workCount()));
         whole.push_back(all.nsecsElapsed());
     }
     std::printf("%s: statistics per keystroke median %.4f ms, 99th percentile %.4f ms, max %.4f ms"
@@ -148,22 +154,22 @@ int main(int argc, char **argv)
                 static_cast<long long>(kept.charsWithBreaks), static_cast<long long>(kept.lines),
                 static_cast<long long>(kept.words), kept == full ? "equal" : "DIFFER FROM");
 
-    keystrokes(editor, stats, 500, "10 MB document");
+    keystrokes(editor, stats, 500, qPrintable(QStringLiteral("%1 MB document").arg(megabytes)));
 
     // Idle: the editor has the focus and its caret blinks; the statistics must
     // not run at all.
     editor.setFocus();
     QCoreApplication::processEvents();
     int wakeups = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [&wakeups] { ++wakeups; });
     const quint64 workBefore = stats->workCount();
     const qint64 timeBefore = stats->workNanoseconds();
-    timer.restart();
-    while (timer.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    std::printf("idle 3 s: statistics ran %llu times (%.3f ms); the event loop woke %d times"
-                " (Qt's caret and timers)\n",
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
+    std::printf("idle 3 s: statistics ran %llu times (%.3f ms); the event loop slept and woke %d times"
+                " (Qt's caret blink)\n",
                 static_cast<unsigned long long>(stats->workCount() - workBefore),
                 ms(stats->workNanoseconds() - timeBefore), wakeups);
 

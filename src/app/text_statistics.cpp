@@ -1,0 +1,469 @@
+#include "app/text_statistics.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLocale>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QTextTable>
+
+#include <algorithm>
+#include <climits>
+
+namespace velto::app {
+
+namespace {
+
+constexpr QChar kSoftBreak(0x2028);  // Qt's line separator: ends a line, not a paragraph
+
+// The characters a paragraph adds to the count without line breaks: the text
+// of its lines, where a soft break ends its line and is not part of it, and a
+// CR LF pair inside a line (which Qt never keeps, but the count removes) goes.
+qint64 charsWithoutBreaksOf(QStringView text)
+{
+    qint64 hidden = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == kSoftBreak)
+            ++hidden;
+        else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            hidden += 2;
+            ++i;
+        }
+    }
+    return text.size() - hidden;
+}
+
+qint64 charsWithBreaksOf(const QTextDocument &document)
+{
+    // Each paragraph's text plus its one-character break in Qt, less the
+    // document's final break; the breaks between paragraphs count two.
+    return qint64(document.characterCount()) - 1 + document.blockCount() - 1;
+}
+
+// Lines of a paragraph's layout; 0 while Qt has not laid it out.
+int laidOutLines(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    return layout ? layout->lineCount() : 0;
+}
+
+// The line list leaves out an empty last line.
+bool lastLineEmpty(const QTextBlock &last)
+{
+    const QTextLayout *layout = last.layout();
+    if (layout && layout->lineCount() > 0)
+        return layout->lineAt(layout->lineCount() - 1).textLength() == 0;
+    const QString text = last.text();
+    return text.isEmpty() || text.endsWith(kSoftBreak);
+}
+
+const QString kDivider(42, u'-');
+
+// Adds the time of one piece of work to a total.
+class WorkTimer {
+public:
+    explicit WorkTimer(qint64 &total) : total_(total) { timer_.start(); }
+    ~WorkTimer() { total_ += timer_.nsecsElapsed(); }
+
+private:
+    qint64 &total_;
+    QElapsedTimer timer_;
+};
+
+}  // namespace
+
+bool isWordSeparator(QChar c)
+{
+    switch (c.unicode()) {
+    case 9:
+    case 10:
+    case 13:
+    case u' ':
+    case u'!':
+    case u'(':
+    case u')':
+    case u',':
+    case u'-':
+    case u'.':
+    case u'/':
+    case u':':
+    case u';':
+    case u'?':
+    case u'[':
+    case u'\\':
+    case u']':
+    case u'{':
+    case u'|':
+    case u'}': return true;
+    default: return false;
+    }
+}
+
+qint64 countWords(QStringView text)
+{
+    qint64 words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool word = !isWordSeparator(c);
+        if (word && !inWord)
+            ++words;
+        inWord = word;
+    }
+    return words;
+}
+
+QString charsWithoutBreaksText(qint64 count)
+{
+    return QStringLiteral("Символы(No Enter) ") + QString::number(count);
+}
+
+QString charsWithBreaksText(qint64 count)
+{
+    return QStringLiteral("Символы(with Enter) ") + QString::number(count);
+}
+
+QString linesText(qint64 count)
+{
+    return QStringLiteral("Строки ") + QString::number(count);
+}
+
+QString wordsText(qint64 count)
+{
+    return QStringLiteral("Слова ") + QString::number(count);
+}
+
+QString reportDate(const QDateTime &when)
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime moment = when.isValid() ? when : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() != QTime(0, 0))
+        text += u' ' + locale.toString(moment.time(), QLocale::LongFormat);
+    return text;
+}
+
+QString fileReport(const FileFacts &file, const TextCounts &counts)
+{
+    const qsizetype slash = file.path.lastIndexOf(u'/');
+    const QString name = file.path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    // The folder never ends in "/", but the root folder is still named.
+    QString folder = slash < 0 ? QString() : file.path.left(slash);
+    if (slash == 0)
+        folder = QStringLiteral("/");
+
+    const QStringList lines = {
+        QStringLiteral("Размер файла (в Килобайтах):  ") + QString::number(file.size / 1024),
+        kDivider,
+        QStringLiteral("Размер файла (в Байтах):  ") + QString::number(file.size),
+        kDivider,
+        QStringLiteral("Кол-во символов:(без перевода строки)  ") +
+            QString::number(counts.charsWithoutBreaks),
+        QStringLiteral("Кол-во символов(с переводом строки):  ") +
+            QString::number(counts.charsWithBreaks),
+        kDivider,
+        QStringLiteral("Кол-во строк:  ") + QString::number(counts.lines),
+        kDivider,
+        QStringLiteral("Кол-во слов:  ") + QString::number(counts.words),
+        kDivider,
+        QStringLiteral("Файл создан : ") + reportDate(file.modified),
+        kDivider,
+        QStringLiteral("Имя файла: ") + name,
+        kDivider,
+        QStringLiteral("Расширение файла: ") + extension,
+        kDivider,
+        QStringLiteral("Диск на котором находится файл: ") + file.mountPoint,
+        kDivider,
+        QStringLiteral("Папка с файлом ") + folder,
+        kDivider,
+        QStringLiteral("Полный путь :  ") + file.path,
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Kept counts
+
+// Shared by the statistics and every paragraph's data, so that paragraphs
+// deleted after the statistics (when the document goes) still have
+// somewhere to take themselves out of.
+struct DocumentStatistics::Totals {
+    qint64 words = 0;
+    qint64 chars = 0;  // without line breaks
+    qint64 lines = 0;  // of the paragraphs whose lines are counted
+    qint64 linedBlocks = 0;  // paragraphs whose lines are counted
+    // Bumped when every layout is redone: older line counts no longer hold.
+    quint32 generation = 1;
+};
+
+class DocumentStatistics::BlockStats : public QTextBlockUserData {
+public:
+    explicit BlockStats(std::shared_ptr<Totals> totals) : totals_(std::move(totals)) {}
+    ~BlockStats() override
+    {
+        totals_->words -= words;
+        totals_->chars -= chars;
+        dropLines();
+    }
+
+    bool hasLines() const { return generation == totals_->generation && lines > 0; }
+    void setLines(int count)
+    {
+        dropLines();
+        lines = count;
+        generation = totals_->generation;
+        totals_->lines += count;
+        ++totals_->linedBlocks;
+    }
+    void dropLines()
+    {
+        if (hasLines()) {
+            totals_->lines -= lines;
+            --totals_->linedBlocks;
+        }
+        lines = 0;
+    }
+    void setText(QStringView text)
+    {
+        totals_->words -= words;
+        totals_->chars -= chars;
+        words = countWords(text);
+        chars = charsWithoutBreaksOf(text);
+        totals_->words += words;
+        totals_->chars += chars;
+    }
+
+    qint64 words = 0;
+    qint64 chars = 0;
+    int lines = 0;
+    quint32 generation = 0;
+
+private:
+    std::shared_ptr<Totals> totals_;
+};
+
+// What decides where every line of the document breaks; when it changes, Qt
+// lays out the whole document again.
+struct DocumentStatistics::LayoutInputs {
+    QSizeF pageSize;
+    QFont font;
+    Qt::Alignment alignment;
+    QTextOption::Flags flags;
+    QTextOption::WrapMode wrapMode = QTextOption::WordWrap;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    qreal tabStop = 0;
+    QList<QTextOption::Tab> tabs;
+    qreal margin = 0;
+    qreal indent = 0;
+    bool designMetrics = false;
+
+    static LayoutInputs of(const QTextDocument &d)
+    {
+        const QTextOption o = d.defaultTextOption();
+        return {d.pageSize(),       d.defaultFont(),     o.alignment(),     o.flags(),
+                o.wrapMode(),       o.textDirection(),   o.tabStopDistance(), o.tabs(),
+                d.documentMargin(), d.indentWidth(),     d.useDesignMetrics()};
+    }
+    bool operator==(const LayoutInputs &o) const
+    {
+        return pageSize == o.pageSize && font == o.font && alignment == o.alignment &&
+               flags == o.flags && wrapMode == o.wrapMode && direction == o.direction &&
+               tabStop == o.tabStop && tabs == o.tabs && margin == o.margin &&
+               indent == o.indent && designMetrics == o.designMetrics;
+    }
+};
+
+DocumentStatistics *DocumentStatistics::of(QTextDocument *document)
+{
+    if (auto *found = document->findChild<DocumentStatistics *>(QString(),
+                                                                Qt::FindDirectChildrenOnly))
+        return found;
+    return new DocumentStatistics(document);
+}
+
+DocumentStatistics::DocumentStatistics(QTextDocument *document)
+    : QObject(document), document_(document), totals_(std::make_shared<Totals>()),
+      inputs_(std::make_unique<LayoutInputs>(LayoutInputs::of(*document)))
+{
+    countAll();
+    connect(document_, &QTextDocument::contentsChange, this, &DocumentStatistics::onContentsChange);
+    connect(document_, &QTextDocument::documentLayoutChanged, this,
+            &DocumentStatistics::attachLayout);
+    attachLayout();
+}
+
+DocumentStatistics::~DocumentStatistics() = default;
+
+void DocumentStatistics::attachLayout()
+{
+    QAbstractTextDocumentLayout *layout = document_->documentLayout();
+    // An edit is laid out right after contentsChange and ends in update();
+    // layout done in steps reports itself through documentSizeChanged().
+    connect(layout, &QAbstractTextDocumentLayout::update, this,
+            &DocumentStatistics::onLayoutUpdate, Qt::UniqueConnection);
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &DocumentStatistics::onLayoutUpdate, Qt::UniqueConnection);
+}
+
+void DocumentStatistics::countAll()
+{
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
+        recountText(block);
+    waitFrom_ = 0;
+}
+
+void DocumentStatistics::recountText(const QTextBlock &block)
+{
+    auto *stats = static_cast<BlockStats *>(block.userData());
+    if (!stats) {
+        stats = new BlockStats(totals_);
+        QTextBlock owner = block;
+        owner.setUserData(stats);
+    }
+    stats->setText(block.text());
+    stats->dropLines();
+}
+
+void DocumentStatistics::onContentsChange(int from, int removed, int added)
+{
+    ++work_;
+    const WorkTimer timing(workTime_);
+    // The waiting range follows the edit like a cursor would.
+    if (waitFrom_ > from)
+        waitFrom_ = from + removed <= waitFrom_ ? waitFrom_ + added - removed : from;
+
+    const int end = std::min(from + added, document_->characterCount() - 1);
+    QTextBlock first = document_->findBlock(from);
+    QTextBlock last = document_->findBlock(std::max(end, from));
+    if (!first.isValid())
+        return;
+    if (!last.isValid())
+        last = document_->lastBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        recountText(block);
+        if (block == last)
+            break;
+    }
+    // A table lays out all its cells again when one of them changes.
+    for (const QTextBlock &edge : {first, last}) {
+        if (QTextTable *table = QTextCursor(edge).currentTable()) {
+            for (QTextBlock b = document_->findBlock(table->firstPosition());
+                 b.isValid() && b.position() <= table->lastPosition(); b = b.next()) {
+                if (auto *stats = static_cast<BlockStats *>(b.userData()))
+                    stats->dropLines();
+            }
+            first = document_->findBlock(std::min(first.position(), table->firstPosition()));
+        }
+    }
+    waitFrom_ = waitFrom_ < 0 ? first.position() : std::min(waitFrom_, first.position());
+    emit changed();
+}
+
+bool DocumentStatistics::layoutInputsChanged()
+{
+    LayoutInputs now = LayoutInputs::of(*document_);
+    if (now == *inputs_)
+        return false;
+    *inputs_ = std::move(now);
+    return true;
+}
+
+void DocumentStatistics::onLayoutUpdate()
+{
+    ++work_;
+    const WorkTimer timing(workTime_);
+    const qint64 linesBefore = totals_->lines;
+    const qint64 linedBefore = totals_->linedBlocks;
+    if (layoutInputsChanged()) {
+        // Qt drops every paragraph's layout and lays the document out again
+        // from the top; counting starts over as it goes.
+        ++totals_->generation;
+        totals_->lines = 0;
+        totals_->linedBlocks = 0;
+        waitFrom_ = 0;
+    }
+    collectLines();
+    if (totals_->lines != linesBefore || totals_->linedBlocks != linedBefore)
+        emit changed();
+}
+
+void DocumentStatistics::collectLines()
+{
+    if (waitFrom_ < 0)
+        return;
+    // Qt lays out from the top and finishes an edited paragraph at once, so
+    // the first waiting paragraph without a layout ends what can be counted.
+    QTextBlock block = document_->findBlock(waitFrom_);
+    for (; block.isValid(); block = block.next()) {
+        auto *stats = static_cast<BlockStats *>(block.userData());
+        if (!stats) {
+            recountText(block);
+            stats = static_cast<BlockStats *>(block.userData());
+        }
+        if (stats->hasLines()) {
+            // Paragraphs after an edit keep their lines; once every
+            // paragraph is counted nothing waits.
+            if (totals_->linedBlocks == document_->blockCount())
+                break;
+            continue;
+        }
+        const int lines = laidOutLines(block);
+        if (lines == 0) {
+            waitFrom_ = block.position();
+            return;
+        }
+        stats->setLines(lines);
+    }
+    waitFrom_ = totals_->linedBlocks == document_->blockCount() ? -1 : waitFrom_;
+}
+
+bool DocumentStatistics::linesSettled() const
+{
+    return totals_->linedBlocks == document_->blockCount();
+}
+
+TextCounts DocumentStatistics::counts() const
+{
+    const_cast<DocumentStatistics *>(this)->collectLines();
+    TextCounts counts;
+    counts.words = totals_->words;
+    counts.charsWithoutBreaks = totals_->chars;
+    counts.charsWithBreaks = charsWithBreaksOf(*document_);
+    counts.lines = totals_->lines + (document_->blockCount() - totals_->linedBlocks);
+    if (counts.lines > 0 && lastLineEmpty(document_->lastBlock()))
+        --counts.lines;
+    return counts;
+}
+
+TextCounts DocumentStatistics::exactCounts()
+{
+    document_->documentLayout()->documentSize();  // finishes the layout
+    onLayoutUpdate();
+    return counts();
+}
+
+TextCounts DocumentStatistics::recount(const QTextDocument &document)
+{
+    document.documentLayout()->documentSize();
+    TextCounts counts;
+    qint64 lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        counts.words += countWords(text);
+        counts.charsWithoutBreaks += charsWithoutBreaksOf(text);
+        lines += laidOutLines(block);
+    }
+    if (lines > 0 && lastLineEmpty(document.lastBlock()))
+        --lines;
+    counts.lines = lines;
+    counts.charsWithBreaks = charsWithBreaksOf(document);
+    return counts;
+}
+
+}  // namespace velto::app

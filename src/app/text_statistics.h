@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+
+class QTextBlock;
+class QTextDocument;
+
+namespace velto::app {
+
+// The characters that end a word: TAB, LF, CR, blank and
+// ! ( ) , - . / : ; ? [ \ ] { | }. Every other character belongs to words.
+bool isWordSeparator(QChar c);
+
+// The number of maximal runs of word characters.
+qint64 countWords(QStringView text);
+
+// The status bar's four counts of one document.
+struct TextCounts {
+    qint64 charsWithoutBreaks = 0;  // a paragraph break counts nothing
+    qint64 charsWithBreaks = 0;  // a paragraph break counts two (CR LF)
+    qint64 lines = 0;  // lines as laid out, less an empty last one
+    qint64 words = 0;
+
+    bool operator==(const TextCounts &) const = default;
+};
+
+// The texts of status panels 0 to 3.
+QString charsWithoutBreaksText(qint64 count);
+QString charsWithBreaksText(qint64 count);
+QString linesText(qint64 count);
+QString wordsText(qint64 count);
+
+// What the file report says about the file on disk.
+struct FileFacts {
+    QString path;  // as the sheet shows it
+    qint64 size = 0;
+    QDateTime modified;  // invalid: unknown
+    QString mountPoint;  // root of the file system holding the file
+};
+
+// The report of "Информация о файле": 22 lines joined by CR LF.
+QString fileReport(const FileFacts &file, const TextCounts &counts);
+// The date as the report writes it: the short date form, then the long time
+// form unless the time is exactly midnight; an unknown date is day zero,
+// 30 December 1899.
+QString reportDate(const QDateTime &when);
+
+// The counts of one document, kept current while it changes.
+//
+// Words and characters never reach across a paragraph break (CR and LF end
+// words), so each paragraph keeps its own counts in its block user data and
+// an edit recounts only the paragraphs it touched. A paragraph's data takes
+// itself out of the totals when Qt deletes the paragraph.
+//
+// Lines are the layout's. Qt lays out an edited paragraph right after the
+// change and a whole document (after loading, a width or font change) in
+// steps from the top while the event loop runs; paragraphs are counted as
+// their layout arrives. Until then a paragraph counts as one line, so the
+// count is exact once Qt's layout has caught up.
+//
+// Nothing runs while the document and its layout stay as they are.
+class DocumentStatistics : public QObject {
+    Q_OBJECT
+
+public:
+    // The document's statistics, created and counted on first use; they
+    // live as long as the document.
+    static DocumentStatistics *of(QTextDocument *document);
+
+    ~DocumentStatistics() override;
+
+    // The counts as they stand; lines of paragraphs not laid out yet count one.
+    TextCounts counts() const;
+    // The counts with the layout finished first (which may take a while in a
+    // large document whose layout is still under way).
+    TextCounts exactCounts();
+    // Every paragraph has its lines counted from a layout.
+    bool linesSettled() const;
+
+    // Counts everything from scratch, without touching the kept counts.
+    static TextCounts recount(const QTextDocument &document);
+
+    // How many times the statistics did any work and how long it took in
+    // all, for measurements.
+    quint64 workCount() const { return work_; }
+    qint64 workNanoseconds() const { return workTime_; }
+
+signals:
+    // Some count may have changed.
+    void changed();
+
+private:
+    explicit DocumentStatistics(QTextDocument *document);
+
+    struct Totals;
+    class BlockStats;
+
+    void attachLayout();
+    void countAll();
+    void onContentsChange(int from, int removed, int added);
+    void onLayoutUpdate();
+    void recountText(const QTextBlock &block);
+    // Counts the lines of waiting paragraphs whose layout has arrived.
+    void collectLines();
+    bool layoutInputsChanged();
+
+    QTextDocument *document_;
+    std::shared_ptr<Totals> totals_;
+    // The paragraphs that wait for their layout lie between the start of the
+    // block holding waitFrom_ and the end of the document. A negative value:
+    // none waits.
+    int waitFrom_ = -1;
+    struct LayoutInputs;
+    std::unique_ptr<LayoutInputs> inputs_;
+    quint64 work_ = 0;
+    qint64 workTime_ = 0;
+};
+
+}  // namespace velto::app
