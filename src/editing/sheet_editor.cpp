@@ -810,7 +810,9 @@ void SheetEditor::paintThickUnderlines(const QRect &area)
             break;
         if (bounds.bottom() < area.top())
             continue;
-        const QPointF origin = layout->position() + offset;
+        // Where the layout's lines are counted from: the block's place, table
+        // cells and frames included.
+        const QPointF origin = bounds.topLeft();
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
