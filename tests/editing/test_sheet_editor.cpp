@@ -16,6 +16,7 @@
 #include <QTextImageFormat>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -411,14 +412,37 @@ private slots:
 
     // Qt has no thick underline of its own: the thick kind must come out
     // heavier than the single line, in the same underline colour.
+    void thickUnderlineIsDrawnThick_data()
+    {
+        QTest::addColumn<bool>("inTable");
+        QTest::newRow("paragraph") << false;
+        QTest::newRow("table cell") << true;
+    }
+
     void thickUnderlineIsDrawnThick()
     {
+        QFETCH(bool, inTable);
         SheetEditor &e = shown();
-        fill(e, "underlined words");
-        e.SelectAll();
-        e.SelAttributes().setSize(20);
-        auto underlinePixels = [&e](int kind) {
+        if (inTable) {
+            fill(e, "above\r\n");
+            QTextCursor cursor = e.textCursor();
+            cursor.movePosition(QTextCursor::End);
+            QTextTableFormat format;
+            format.setLeftMargin(40);
+            format.setTopMargin(30);
+            cursor.insertTable(1, 2, format);
+            cursor.movePosition(QTextCursor::NextCell);
+            cursor.insertText(QStringLiteral("underlined words"));
+            cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+            e.setTextCursor(cursor);
+        } else {
+            fill(e, "underlined words");
             e.SelectAll();
+        }
+        const QTextCursor words = e.textCursor();
+        e.SelAttributes().setSize(20);
+        auto underlinePixels = [&e, words](int kind) {
+            e.setTextCursor(words);
             e.SelAttributes().setUnderlineType(kind);
             e.setSelStart(0);
             const QImage image = e.viewport()->grab().toImage();
@@ -436,7 +460,36 @@ private slots:
         QCOMPARE(none, 0);
         QVERIFY(single > 20);
         QVERIFY2(thick >= 2 * single, qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
-        QCOMPARE(underlinePixels(1), single);
+        // The bar lies on the single line, not elsewhere: every pixel the
+        // thick kind adds is right next to the single line.
+        auto lineMask = [&e, words](int kind) {
+            e.setTextCursor(words);
+            e.SelAttributes().setUnderlineType(kind);
+            e.setSelStart(0);
+            const QImage image = e.viewport()->grab().toImage();
+            QList<QList<bool>> mask(image.width(), QList<bool>(image.height()));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    mask[x][y] = c.red() > 200 && c.green() < 90 && c.blue() > 200;
+                }
+            return mask;
+        };
+        const QList<QList<bool>> thin = lineMask(1);
+        const QList<QList<bool>> heavy = lineMask(9);
+        int stray = 0;
+        for (qsizetype x = 0; x < heavy.size(); ++x)
+            for (qsizetype y = 0; y < heavy[x].size(); ++y) {
+                if (!heavy[x][y] || thin[x][y])
+                    continue;
+                bool near = false;  // within 4 pixels down or up, 2 across
+                for (qsizetype dx = -2; dx <= 2 && !near; ++dx)
+                    for (qsizetype dy = -4; dy <= 4 && !near; ++dy)
+                        near = x + dx >= 0 && x + dx < thin.size() && y + dy >= 0 &&
+                               y + dy < thin[x].size() && thin[x + dx][y + dy];
+                stray += !near;
+            }
+        QCOMPARE(stray, 0);
     }
 
     // A font without a colour of its own keeps the colours of the text.
