@@ -12,30 +12,51 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace velto::app {
 
 namespace {
 
+constexpr std::array<bool, 128> kSeparators = [] {
+    std::array<bool, 128> table{};
+    for (const char c : {'\t', '\n', '\r', ' ', '!', '(', ')', ',', '-', '.', '/', ':', ';', '?',
+                         '[', '\\', ']', '{', '|', '}'})
+        table[size_t(c)] = true;
+    return table;
+}();
+
 constexpr QChar kSoftBreak(0x2028);  // Qt's line separator: ends a line, not a paragraph
 
-// The characters a paragraph adds to the count without line breaks: the text
-// of its lines, where a soft break ends its line and is not part of it, and a
-// CR LF pair inside a line (which Qt never keeps, but the count removes) goes.
-qint64 charsWithoutBreaksOf(QStringView text)
+// A paragraph's words, and the characters it adds to the count without line
+// breaks: the text of its lines, where a soft break ends its line and is not
+// part of it, and a CR LF pair inside a line (which Qt never keeps, but the
+// count removes) goes. One pass: this runs over every loaded paragraph.
+struct Tally {
+    qint64 words = 0;
+    qint64 chars = 0;
+};
+
+Tally tally(QStringView text)
 {
+    Tally t;
     qint64 hidden = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == kSoftBreak)
+    bool inWord = false;
+    bool afterCr = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool word = u >= 128 || !kSeparators[u];
+        t.words += word && !inWord;
+        inWord = word;
+        if (u == kSoftBreak.unicode())
             ++hidden;
-        else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+        else if (u == u'\n' && afterCr)
             hidden += 2;
-            ++i;
-        }
+        afterCr = u == u'\r';
     }
-    return text.size() - hidden;
+    t.chars = text.size() - hidden;
+    return t;
 }
 
 qint64 charsWithBreaksOf(const QTextDocument &document)
@@ -79,29 +100,7 @@ private:
 
 bool isWordSeparator(QChar c)
 {
-    switch (c.unicode()) {
-    case 9:
-    case 10:
-    case 13:
-    case u' ':
-    case u'!':
-    case u'(':
-    case u')':
-    case u',':
-    case u'-':
-    case u'.':
-    case u'/':
-    case u':':
-    case u';':
-    case u'?':
-    case u'[':
-    case u'\\':
-    case u']':
-    case u'{':
-    case u'|':
-    case u'}': return true;
-    default: return false;
-    }
+    return c.unicode() < 128 && kSeparators[c.unicode()];
 }
 
 qint64 countWords(QStringView text)
@@ -110,8 +109,7 @@ qint64 countWords(QStringView text)
     bool inWord = false;
     for (const QChar c : text) {
         const bool word = !isWordSeparator(c);
-        if (word && !inWord)
-            ++words;
+        words += word && !inWord;
         inWord = word;
     }
     return words;
@@ -233,8 +231,9 @@ public:
     {
         totals_->words -= words;
         totals_->chars -= chars;
-        words = countWords(text);
-        chars = charsWithoutBreaksOf(text);
+        const Tally t = tally(text);
+        words = t.words;
+        chars = t.chars;
         totals_->words += words;
         totals_->chars += chars;
     }
@@ -314,11 +313,11 @@ void DocumentStatistics::attachLayout()
 void DocumentStatistics::countAll()
 {
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
-        recountText(block);
+        statsOf(block)->setText(block.text());
     waitFrom_ = 0;
 }
 
-void DocumentStatistics::recountText(const QTextBlock &block)
+DocumentStatistics::BlockStats *DocumentStatistics::statsOf(const QTextBlock &block)
 {
     auto *stats = static_cast<BlockStats *>(block.userData());
     if (!stats) {
@@ -326,27 +325,51 @@ void DocumentStatistics::recountText(const QTextBlock &block)
         QTextBlock owner = block;
         owner.setUserData(stats);
     }
-    stats->setText(block.text());
-    stats->dropLines();
+    return stats;
 }
+
+namespace {
+
+// Where a position ends up after `removed` characters at `from` became
+// `added` ones; one inside the removed part goes to its start, or to the end
+// of the new text for the end of a range.
+int shifted(int position, int from, int removed, int added, bool rangeEnd)
+{
+    if (position < from)
+        return position;
+    if (position >= from + removed)
+        return position + added - removed;
+    return rangeEnd ? from + added : from;
+}
+
+}  // namespace
 
 void DocumentStatistics::onContentsChange(int from, int removed, int added)
 {
     ++work_;
     const WorkTimer timing(workTime_);
-    // The waiting range follows the edit like a cursor would.
-    if (waitFrom_ > from)
-        waitFrom_ = from + removed <= waitFrom_ ? waitFrom_ + added - removed : from;
+    // The ranges follow the edit as cursors would.
+    if (waitFrom_ >= 0)
+        waitFrom_ = shifted(waitFrom_, from, removed, added, false);
+    if (textFrom_ >= 0) {
+        textFrom_ = std::min(shifted(textFrom_, from, removed, added, false), from);
+        textTo_ = std::max(shifted(textTo_, from, removed, added, true), from + added);
+    } else {
+        textFrom_ = from;
+        textTo_ = from + added;
+    }
 
-    const int end = std::min(from + added, document_->characterCount() - 1);
+    // Qt lays the changed paragraphs out again right after this signal; their
+    // text is counted when the counts are read, so that a load made of many
+    // small insertions is counted once.
     QTextBlock first = document_->findBlock(from);
-    QTextBlock last = document_->findBlock(std::max(end, from));
+    QTextBlock last = document_->findBlock(std::min(from + added, document_->characterCount() - 1));
     if (!first.isValid())
         return;
     if (!last.isValid())
         last = document_->lastBlock();
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        recountText(block);
+        statsOf(block)->dropLines();
         if (block == last)
             break;
     }
@@ -354,15 +377,31 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added)
     for (const QTextBlock &edge : {first, last}) {
         if (QTextTable *table = QTextCursor(edge).currentTable()) {
             for (QTextBlock b = document_->findBlock(table->firstPosition());
-                 b.isValid() && b.position() <= table->lastPosition(); b = b.next()) {
-                if (auto *stats = static_cast<BlockStats *>(b.userData()))
-                    stats->dropLines();
-            }
+                 b.isValid() && b.position() <= table->lastPosition(); b = b.next())
+                statsOf(b)->dropLines();
             first = document_->findBlock(std::min(first.position(), table->firstPosition()));
         }
     }
     waitFrom_ = waitFrom_ < 0 ? first.position() : std::min(waitFrom_, first.position());
     emit changed();
+}
+
+void DocumentStatistics::countText()
+{
+    if (textFrom_ < 0)
+        return;
+    ++work_;
+    const WorkTimer timing(workTime_);
+    QTextBlock block = document_->findBlock(textFrom_);
+    QTextBlock last = document_->findBlock(std::min(textTo_, document_->characterCount() - 1));
+    if (!last.isValid())
+        last = document_->lastBlock();
+    for (; block.isValid(); block = block.next()) {
+        statsOf(block)->setText(block.text());
+        if (block == last)
+            break;
+    }
+    textFrom_ = textTo_ = -1;
 }
 
 bool DocumentStatistics::layoutInputsChanged()
@@ -401,11 +440,7 @@ void DocumentStatistics::collectLines()
     // the first waiting paragraph without a layout ends what can be counted.
     QTextBlock block = document_->findBlock(waitFrom_);
     for (; block.isValid(); block = block.next()) {
-        auto *stats = static_cast<BlockStats *>(block.userData());
-        if (!stats) {
-            recountText(block);
-            stats = static_cast<BlockStats *>(block.userData());
-        }
+        BlockStats *stats = statsOf(block);
         if (stats->hasLines()) {
             // Paragraphs after an edit keep their lines; once every
             // paragraph is counted nothing waits.
@@ -430,7 +465,9 @@ bool DocumentStatistics::linesSettled() const
 
 TextCounts DocumentStatistics::counts() const
 {
-    const_cast<DocumentStatistics *>(this)->collectLines();
+    auto *self = const_cast<DocumentStatistics *>(this);
+    self->countText();
+    self->collectLines();
     TextCounts counts;
     counts.words = totals_->words;
     counts.charsWithoutBreaks = totals_->chars;
@@ -454,9 +491,9 @@ TextCounts DocumentStatistics::recount(const QTextDocument &document)
     TextCounts counts;
     qint64 lines = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        counts.words += countWords(text);
-        counts.charsWithoutBreaks += charsWithoutBreaksOf(text);
+        const Tally t = tally(block.text());
+        counts.words += t.words;
+        counts.charsWithoutBreaks += t.chars;
         lines += laidOutLines(block);
     }
     if (lines > 0 && lastLineEmpty(document.lastBlock()))

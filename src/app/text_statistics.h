@@ -105,7 +105,9 @@ private:
     void countAll();
     void onContentsChange(int from, int removed, int added);
     void onLayoutUpdate();
-    void recountText(const QTextBlock &block);
+    BlockStats *statsOf(const QTextBlock &block);
+    // Counts the words and characters of the paragraphs edited since.
+    void countText();
     // Counts the lines of waiting paragraphs whose layout has arrived.
     void collectLines();
     bool layoutInputsChanged();
@@ -116,6 +118,10 @@ private:
     // block holding waitFrom_ and the end of the document. A negative value:
     // none waits.
     int waitFrom_ = -1;
+    // The paragraphs between the blocks holding textFrom_ and textTo_ were
+    // edited and wait for their words and characters to be counted.
+    int textFrom_ = -1;
+    int textTo_ = -1;
     struct LayoutInputs;
     std::unique_ptr<LayoutInputs> inputs_;
     quint64 work_ = 0;

@@ -255,6 +255,28 @@ private slots:
             e.typeText(QStringLiteral("\v"));
         });
         QTest::newRow("clear") << Edit([](SheetEditor &e) { e.Clear(); });
+        QTest::newRow("document replaced as plain text") << Edit([](SheetEditor &e) {
+            e.document()->setPlainText(QStringLiteral("новый текст\nещё строка, и ещё"));
+        });
+        QTest::newRow("document replaced as HTML") << Edit([](SheetEditor &e) {
+            e.document()->setHtml(QStringLiteral("<p>один <b>два</b></p><p>три-четыре</p>"));
+        });
+        QTest::newRow("document cleared") << Edit([](SheetEditor &e) { e.document()->clear(); });
+        // A loader builds paragraphs from many small runs, each its own change,
+        // and edits elsewhere come between them.
+        QTest::newRow("many small insertions") << Edit([](SheetEditor &e) {
+            QTextCursor cursor(e.document());
+            cursor.setPosition(50);
+            for (int i = 0; i < 300; ++i) {
+                cursor.insertText(i % 40 == 39 ? QStringLiteral("\n") : QStringLiteral("run%1, ").arg(i));
+                if (i % 25 == 0) {
+                    QTextCursor other(e.document());
+                    other.setPosition(i % 50 == 0 ? 10 : e.document()->characterCount() - 30);
+                    other.setPosition(other.position() + 12, QTextCursor::KeepAnchor);
+                    other.insertText(QStringLiteral("x y\nz"));
+                }
+            }
+        });
         QTest::newRow("replace all lines") << Edit([](SheetEditor &e) {
             e.setLinesText(QStringLiteral("one\r\ntwo three\r\n"));
         });
