@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -74,6 +75,8 @@ const std::array<SaveType, 9> &saveTypes() {
     }};
     return types;
 }
+
+constexpr qint64 kLargeFile = 1024 * 1024;
 
 // Extensions compare exactly, letter case included.
 bool opensAsRich(const QString &ext) {
@@ -171,10 +174,17 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
         editor->isPlainTextMode() ? formats::DocumentMode::Plain : formats::DocumentMode::Rich;
     formats::LoadedDocument loaded;
     {
+        // The caret stays at the start: following the text to its end would
+        // make the editor lay out the whole document before it can respond.
+        QTextCursor caret = editor->textCursor();
+        caret.setPosition(0);
+        caret.setKeepPositionOnInsert(true);
+        editor->setTextCursor(caret);
         FreshLoad fresh(editor->document());
         loaded = formats::loadDocument(path, *editor->document(), mode,
                                        editor->document()->defaultFont(),
                                        editor->DefAttributes().Color());
+        caret.setKeepPositionOnInsert(false);  // the editor's own caret shares this state
     }
     sheet->setReadAsRich(loaded.readAs == formats::DocumentMode::Rich);
     sheet->setPlainLayout(loaded.layout);
@@ -191,7 +201,28 @@ void Documents::openFile(const QString &path) {
         sheet = sheets->createForOpening();
     if (opensAsRich(fileExtension(path)))
         sheet->editor()->setPlainTextMode(false);
-    loadInto(sheet, path);
+    // A large file takes a moment: the progress window and the busy cursor
+    // say so while it loads.
+    const bool large = QFileInfo(path).size() > kLargeFile;
+    if (large) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ProgressForm->showOver(form_);
+        ProgressForm->setGauge(30);
+    }
+    try {
+        loadInto(sheet, path);
+    } catch (...) {
+        if (large) {
+            ProgressForm->finish();
+            QApplication::restoreOverrideCursor();
+        }
+        throw;
+    }
+    if (large) {
+        ProgressForm->setGauge(100);
+        ProgressForm->finish();
+        QApplication::restoreOverrideCursor();
+    }
     sheet->setFilePath(path);
     QTabWidget *tabs = form_->pageControl();
     tabs->setTabText(tabs->indexOf(sheet), QFileInfo(path).fileName());
