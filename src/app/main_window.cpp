@@ -3,6 +3,7 @@
 #include "app/addons_binding.h"
 #include "app/command_surface.h"
 #include "app/documents.h"
+#include "app/find_commands.h"
 #include "app/formatting_commands.h"
 #include "app/icons.h"
 #include "app/main_panel.h"
@@ -11,6 +12,7 @@
 #include "app/sheets.h"
 #include "app/splash.h"
 #include "app/statistics.h"
+#include "app/text_commands.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
@@ -98,6 +100,8 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash) : live_(live) {
     sheets_->setDeleteAction(surface_->action(QStringLiteral("ToolButton4")));
     installFormattingCommands(*this);
     installStatistics(*this);
+    installFindCommands(*this);
+    installTextCommands(*this);
     // 2. The recent documents.
     documents_ = new Documents(this);
     documents_->loadRecentList();
