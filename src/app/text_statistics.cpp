@@ -31,8 +31,9 @@ constexpr QChar kSoftBreak(0x2028);  // Qt's line separator: ends a line, not a 
 
 // A paragraph's words, and the characters it adds to the count without line
 // breaks: the text of its lines, where a soft break ends its line and is not
-// part of it, and a CR LF pair inside a line (which Qt never keeps, but the
-// count removes) goes. One pass: this runs over every loaded paragraph.
+// part of it. (Qt turns every CR and LF into a paragraph break, so a
+// paragraph's text holds no CR LF pair to remove.) One pass: this runs over
+// every loaded paragraph.
 struct Tally {
     qint64 words = 0;
     qint64 chars = 0;
@@ -43,17 +44,12 @@ Tally tally(QStringView text)
     Tally t;
     qint64 hidden = 0;
     bool inWord = false;
-    bool afterCr = false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool word = u >= 128 || !kSeparators[u];
         t.words += word && !inWord;
         inWord = word;
-        if (u == kSoftBreak.unicode())
-            ++hidden;
-        else if (u == u'\n' && afterCr)
-            hidden += 2;
-        afterCr = u == u'\r';
+        hidden += u == kSoftBreak.unicode();
     }
     t.chars = text.size() - hidden;
     return t;
@@ -351,6 +347,10 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added)
     // The ranges follow the edit as cursors would.
     if (waitFrom_ >= 0)
         waitFrom_ = shifted(waitFrom_, from, removed, added, false);
+    if (editFrom_ >= 0) {
+        editFrom_ = shifted(editFrom_, from, removed, added, false);
+        editTo_ = shifted(editTo_, from, removed, added, true);
+    }
     if (textFrom_ >= 0) {
         textFrom_ = std::min(shifted(textFrom_, from, removed, added, false), from);
         textTo_ = std::max(shifted(textTo_, from, removed, added, true), from + added);
@@ -380,9 +380,17 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added)
                  b.isValid() && b.position() <= table->lastPosition(); b = b.next())
                 statsOf(b)->dropLines();
             first = document_->findBlock(std::min(first.position(), table->firstPosition()));
+            last = document_->findBlock(std::max(last.position(), table->lastPosition()));
         }
     }
-    waitFrom_ = waitFrom_ < 0 ? first.position() : std::min(waitFrom_, first.position());
+    const int lastEnd = last.position() + last.length() - 1;
+    if (editFrom_ < 0) {
+        editFrom_ = first.position();
+        editTo_ = lastEnd;
+    } else {
+        editFrom_ = std::min(editFrom_, first.position());
+        editTo_ = std::max(editTo_, lastEnd);
+    }
     emit changed();
 }
 
@@ -434,10 +442,28 @@ void DocumentStatistics::onLayoutUpdate()
 
 void DocumentStatistics::collectLines()
 {
+    // Qt lays out an edited paragraph at once (and everything above it
+    // first), so the edited paragraphs are counted on their own, however far
+    // the layout of the rest has come.
+    if (editFrom_ >= 0) {
+        const QTextBlock last = document_->findBlock(std::min(editTo_, document_->characterCount() - 1));
+        for (QTextBlock block = document_->findBlock(editFrom_); block.isValid(); block = block.next()) {
+            BlockStats *stats = statsOf(block);
+            if (!stats->hasLines()) {
+                if (const int lines = laidOutLines(block))
+                    stats->setLines(lines);
+                else if (waitFrom_ < 0 || block.position() < waitFrom_)
+                    waitFrom_ = block.position();  // left to the walk below
+            }
+            if (block == last)
+                break;
+        }
+        editFrom_ = editTo_ = -1;
+    }
     if (waitFrom_ < 0)
         return;
-    // Qt lays out from the top and finishes an edited paragraph at once, so
-    // the first waiting paragraph without a layout ends what can be counted.
+    // Qt lays the rest out in steps from the top, so the first waiting
+    // paragraph without a layout ends what can be counted.
     QTextBlock block = document_->findBlock(waitFrom_);
     for (; block.isValid(); block = block.next()) {
         BlockStats *stats = statsOf(block);
@@ -455,7 +481,10 @@ void DocumentStatistics::collectLines()
         }
         stats->setLines(lines);
     }
-    waitFrom_ = totals_->linedBlocks == document_->blockCount() ? -1 : waitFrom_;
+    // Reaching the end with paragraphs still waiting cannot happen while
+    // every waiting paragraph lies in the edited range or the rest; should it,
+    // the next walk starts from the top.
+    waitFrom_ = totals_->linedBlocks == document_->blockCount() ? -1 : 0;
 }
 
 bool DocumentStatistics::linesSettled() const

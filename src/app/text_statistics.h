@@ -114,10 +114,13 @@ private:
 
     QTextDocument *document_;
     std::shared_ptr<Totals> totals_;
-    // The paragraphs that wait for their layout lie between the start of the
-    // block holding waitFrom_ and the end of the document. A negative value:
-    // none waits.
+    // The paragraphs that wait for their layout lie between the blocks
+    // holding editFrom_ and editTo_ (edited since the last look), or from the
+    // block holding waitFrom_ to the end of the document (laid out in steps).
+    // A negative value: none.
     int waitFrom_ = -1;
+    int editFrom_ = -1;
+    int editTo_ = -1;
     // The paragraphs between the blocks holding textFrom_ and textTo_ were
     // edited and wait for their words and characters to be counted.
     int textFrom_ = -1;

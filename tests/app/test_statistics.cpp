@@ -348,6 +348,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled(), 60000);
         const TextCounts kept = stats->counts();
         QCOMPARE(describe(kept), describe(reference(editor)));
+
+        // A narrower window: Qt lays everything out again in steps; edits
+        // come while it does.
+        editor.resize(260, 300);
+        QVERIFY(!stats->linesSettled());
+        for (const int position : {5, 40, editor.textLength() / 3, editor.textLength() - 3}) {
+            editor.setSelStart(position);
+            editor.typeText(QStringLiteral("вставка, которая переносится\r\nи новый абзац "));
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled(), 60000);
+        const TextCounts narrow = stats->counts();
+        QCOMPARE(describe(narrow), describe(reference(editor)));
     }
 
     void idleDoesNothing()
