@@ -62,6 +62,7 @@ TSetup::TSetup(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
     auto *layout = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setUsesScrollButtons(false);  // all six page names stay in sight
     PageControl->addTab(buildGeneralPage(), QStringLiteral("Общие"));
     PageControl->addTab(buildInterfacePage(), QStringLiteral("Интерфейс"));
     PageControl->addTab(buildIntegrationPage(), QStringLiteral("Интеграция"));

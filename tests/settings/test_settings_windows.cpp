@@ -997,6 +997,69 @@ private slots:
         QCOMPARE(m.shown[0].caption, QString("Velto Message Service"));
     }
 
+    // ------------------------------------------------------------ as a user would
+
+    void savedChoicesComeBackAtTheNextStart() {
+        start();
+        action("N19")->trigger();
+        box(15)->click();
+        box(20)->click();
+        setup().pages()->setCurrentIndex(TSetup::AutoSave);
+        auto *interval = child<QLineEdit>(&setup(), "AutoSaveInterval");
+        interval->clear();
+        QTest::keyClicks(interval, "3");
+        button(&setup(), "sButton1")->click();
+        child<QPushButton>(form().formattingPanel(), "sBitBtn6")->click();
+        constructor().checkBox(19)->click();
+        button(&constructor(), "sButton1")->click();
+        cleanup();
+
+        start();
+        QVERIFY(box(15)->isChecked());
+        QVERIFY(effect("button tabs"));
+        QVERIFY(effect("toolbar hidden"));
+        QCOMPARE(child<QLineEdit>(&setup(), "AutoSaveInterval")->text(), QString("3"));
+        QVERIFY(!constructor().checkBox(19)->isChecked());
+        QVERIFY(!action("ToolButton18")->isVisible());
+        QVERIFY(action("ToolButton19")->isVisible());
+    }
+
+    void settingsMoveToAnotherProfile() {
+        storeValue("setup", "Check37", "1");
+        storeValue("const", "Check13", "0");
+        start();
+        const QString file = dir_->filePath("moved");
+        {
+            Files files;
+            files.answers << file;
+            action("N19")->trigger();
+            button(&setup(), "sButton6")->click();
+            button(&importExport(), "sButton1")->click();
+        }
+        cleanup();
+
+        qputenv("XDG_CONFIG_HOME", dir_->filePath("other-config").toUtf8());
+        start();
+        QVERIFY(!effect("money green"));
+        {
+            Files files;
+            files.answers << file + ".reg";
+            Messages m;
+            m.answers << Answer::Yes;
+            action("N19")->trigger();
+            button(&setup(), "sButton6")->click();
+            button(&importExport(), "sButton3")->click();
+            button(&importExport(), "sButton4")->click();
+            QCOMPARE(m.shown.size(), 2);
+        }
+        QVERIFY(!effect("money green"));  // only at the next start
+        cleanup();
+
+        start();
+        QVERIFY(effect("money green"));
+        QVERIFY(!action("ToolButton12")->isVisible());
+    }
+
     // ------------------------------------------------------------ command line
 
     void commandLineLoadFailureStillLoadsTheSettings() {
