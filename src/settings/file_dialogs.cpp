@@ -11,7 +11,9 @@ FileDialogHook &hook() {
 }
 }  // namespace
 
-void setFileDialogHook(FileDialogHook h) { hook() = std::move(h); }
+void setFileDialogHook(FileDialogHook h) {
+    hook() = std::move(h);
+}
 
 QString runFileDialog(QWidget *parent, const FileDialogRequest &request) {
     if (hook())
@@ -19,9 +21,8 @@ QString runFileDialog(QWidget *parent, const FileDialogRequest &request) {
     QFileDialog dialog(parent, request.title, request.initialPath, request.filter);
     dialog.setAcceptMode(request.mode == FileDialogRequest::Mode::Save ? QFileDialog::AcceptSave
                                                                        : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.mode == FileDialogRequest::Mode::Save
-                           ? QFileDialog::AnyFile
-                           : QFileDialog::ExistingFile);
+    dialog.setFileMode(request.mode == FileDialogRequest::Mode::Save ? QFileDialog::AnyFile
+                                                                     : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);

@@ -13,9 +13,9 @@ struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    QString filter;            // Qt's form: "Файлы реестра(*.reg)"
-    QString defaultSuffix;     // without the dot; empty for none
-    QString initialPath;       // folder or file
+    QString filter;         // Qt's form: "Файлы реестра(*.reg)"
+    QString defaultSuffix;  // without the dot; empty for none
+    QString initialPath;    // folder or file
 };
 
 // Runs the dialog and returns the chosen path, or an empty text when the

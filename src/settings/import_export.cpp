@@ -57,15 +57,19 @@ TImportExport::TImportExport(QWidget *mainWindow) : QDialog(mainWindow, Qt::Tool
 
     auto *exportGroup = new QGroupBox(QStringLiteral("Экспорт"), this);
     auto *e = new QHBoxLayout(exportGroup);
-    QPushButton *doExport = button("sButton1", QStringLiteral("Сохранить настройки     "), exportGroup);
+    QPushButton *doExport =
+        button("sButton1", QStringLiteral("Сохранить настройки     "), exportGroup);
     QPushButton *cancel = button("sButton2", QStringLiteral("Отмена "), exportGroup);
     e->addWidget(doExport);
     e->addWidget(cancel);
     layout->addWidget(exportGroup);
 
-    connect(choose, &QPushButton::clicked, this, app::guarded(this, &TImportExport::chooseFileCommand));
-    connect(doImport, &QPushButton::clicked, this, app::guarded(this, &TImportExport::importCommand));
-    connect(doExport, &QPushButton::clicked, this, app::guarded(this, &TImportExport::exportCommand));
+    connect(choose, &QPushButton::clicked, this,
+            app::guarded(this, &TImportExport::chooseFileCommand));
+    connect(doImport, &QPushButton::clicked, this,
+            app::guarded(this, &TImportExport::importCommand));
+    connect(doExport, &QPushButton::clicked, this,
+            app::guarded(this, &TImportExport::exportCommand));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -82,9 +86,9 @@ void TImportExport::exportCommand() {
     // The extension is always added, even to a name that has it already.
     const QString path = chosen + QStringLiteral(".reg");
     if (QFileInfo::exists(path) &&
-        app::serviceMessage(nullptr,
-                            QStringLiteral("Файл \"%1\" уже существует.\r\nЗаменить его?").arg(path),
-                            app::MessageIcon::Question, app::MessageButtons::YesNo) != app::Answer::Yes) {
+        app::serviceMessage(
+            nullptr, QStringLiteral("Файл \"%1\" уже существует.\r\nЗаменить его?").arg(path),
+            app::MessageIcon::Question, app::MessageButtons::YesNo) != app::Answer::Yes) {
         reject();
         return;
     }
@@ -105,14 +109,16 @@ void TImportExport::chooseFileCommand() {
 void TImportExport::importCommand() {
     const QString path = Edit1->text();
     if (path.isEmpty()) {
-        app::serviceMessage(nullptr, QStringLiteral("Файл не указан!"), app::MessageIcon::Information);
+        app::serviceMessage(nullptr, QStringLiteral("Файл не указан!"),
+                            app::MessageIcon::Information);
         return;
     }
     const transfer::ImportPlan plan = transfer::readImportFile(path);
     const QString question =
-        QStringLiteral("Добавить настройки из файла \"%1\" в раздел %2?\r\n"
-                       "Значения с теми же именами будут заменены. Настройки вступят в силу "
-                       "при следующем запуске Velto.")
+        QStringLiteral(
+            "Добавить настройки из файла \"%1\" в раздел %2?\r\n"
+            "Значения с теми же именами будут заменены. Настройки вступят в силу "
+            "при следующем запуске Velto.")
             .arg(path, transfer::kRootKey);
     if (app::serviceMessage(nullptr, question, app::MessageIcon::Warning,
                             app::MessageButtons::YesNo) != app::Answer::Yes)
@@ -122,8 +128,9 @@ void TImportExport::importCommand() {
         transfer::merge(plan, group);
         group.release();
     }
-    QString report = QStringLiteral("Настройки из файла \"%1\" добавлены (значений: %2). Они "
-                                    "вступят в силу при следующем запуске Velto.")
+    QString report = QStringLiteral(
+                         "Настройки из файла \"%1\" добавлены (значений: %2). Они "
+                         "вступят в силу при следующем запуске Velto.")
                          .arg(path)
                          .arg(plan.values.size());
     if (!plan.skipped.isEmpty()) {
@@ -135,9 +142,9 @@ void TImportExport::importCommand() {
         report += QStringLiteral("\r\n\r\nПропущено (вне %1, не текст или удаление):\r\n%2")
                       .arg(transfer::kRootKey, lines.join(QStringLiteral("\r\n")));
     }
-    app::serviceMessage(nullptr, report,
-                        plan.skipped.isEmpty() ? app::MessageIcon::Information
-                                               : app::MessageIcon::Warning);
+    app::serviceMessage(
+        nullptr, report,
+        plan.skipped.isEmpty() ? app::MessageIcon::Information : app::MessageIcon::Warning);
 }
 
 }  // namespace velto::settings

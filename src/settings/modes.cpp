@@ -14,8 +14,7 @@ namespace {
 
 QStringList names(std::initializer_list<const char *> list) {
     QStringList out;
-    for (const char *n : list)
-        out << QString::fromLatin1(n);
+    for (const char *n : list) out << QString::fromLatin1(n);
     return out;
 }
 
@@ -32,34 +31,36 @@ Modes::Modes(app::TForm1 &form, LiveSettings &live) : QObject(&form), form_(form
 
 QStringList Modes::disabledItems(Mode mode) {
     if (mode == Mode::ReadOnly)
-        return names({"N75", "N76", "N78", "N80", "N81", "N82", "N61", "N62", "N65", "N71", "N72",
-                      "N40", "N41", "N42", "N43", "N44", "N46", "N48", "N29", "N28", "ToolButton6",
-                      "ToolButton8", "ToolButton9", "ToolButton25", "ToolButton10",
+        return names({"N75",          "N76",         "N78",         "N80",          "N81",
+                      "N82",          "N61",         "N62",         "N65",          "N71",
+                      "N72",          "N40",         "N41",         "N42",          "N43",
+                      "N44",          "N46",         "N48",         "N29",          "N28",
+                      "ToolButton6",  "ToolButton8", "ToolButton9", "ToolButton25", "ToolButton10",
                       "ToolButton11", "ToolButton14"});
     return {};
 }
 
 QStringList Modes::hiddenItems(Mode mode) {
     switch (mode) {
-    case Mode::ReadOnly:
-        return names({"N138"});
-    case Mode::Beginner:
-        return names({"ToolButton13", "ToolButton14", "N98", "N99", "N192", "N62", "N65", "N43",
-                      "N44", "N48", "N138", "N22", "N21", "N26", "N28", "N200"});
-    case Mode::Programmer:
-        return {};
+        case Mode::ReadOnly:
+            return names({"N138"});
+        case Mode::Beginner:
+            return names({"ToolButton13", "ToolButton14", "N98", "N99", "N192", "N62", "N65", "N43",
+                          "N44", "N48", "N138", "N22", "N21", "N26", "N28", "N200"});
+        case Mode::Programmer:
+            return {};
     }
     return {};
 }
 
 QString Modes::captionTag(Mode mode) {
     switch (mode) {
-    case Mode::ReadOnly:
-        return QStringLiteral("[Режим \"Только чтение\"]");
-    case Mode::Beginner:
-        return QStringLiteral("[Режим \"Новичок\"]");
-    case Mode::Programmer:
-        return QStringLiteral("[Режим \"Программист\"]");
+        case Mode::ReadOnly:
+            return QStringLiteral("[Режим \"Только чтение\"]");
+        case Mode::Beginner:
+            return QStringLiteral("[Режим \"Новичок\"]");
+        case Mode::Programmer:
+            return QStringLiteral("[Режим \"Программист\"]");
     }
     return {};
 }

@@ -19,8 +19,7 @@ const QString kHive = QStringLiteral("HKEY_CURRENT_USER");
 
 void copyKey(const RegistryKey &from, RegistryTree &to, const QString &path) {
     RegistryKey &key = to.ensure(path);
-    for (const RegistryValue &v : from.values())
-        key.setValue(v);
+    for (const RegistryValue &v : from.values()) key.setValue(v);
     for (const auto &child : from.children())
         copyKey(*child, to, path + QLatin1Char('\\') + child->name());
 }
@@ -79,8 +78,8 @@ void exportTo(const QString &path) {
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл \"%1\": %2")
-                        .arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
 }
 
 ImportPlan planImport(const QByteArray &bytes) {
@@ -90,8 +89,7 @@ ImportPlan planImport(const QByteArray &bytes) {
     if (!tree)
         throw Error(QStringLiteral("Это не файл реестра (%1).").arg(why));
     ImportPlan plan;
-    for (const auto &hive : tree->root().children())
-        collect(*hive, hive->name(), plan);
+    for (const auto &hive : tree->root().children()) collect(*hive, hive->name(), plan);
     for (const store::regfile::Deletion &d : deletions)
         plan.skipped << (d.wholeKey ? QStringLiteral("[-%1]").arg(d.keyPath)
                                     : valueLabel(d.keyPath, d.valueName) + QStringLiteral("=-"));
@@ -101,14 +99,13 @@ ImportPlan planImport(const QByteArray &bytes) {
 ImportPlan readImportFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2")
-                        .arg(path, file.errorString()));
+        throw Error(
+            QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
     return planImport(file.readAll());
 }
 
 void merge(const ImportPlan &plan, store::Group &group) {
-    for (const ImportValue &v : plan.values)
-        group.writeValue(v.keyPath, v.name, v.text);
+    for (const ImportValue &v : plan.values) group.writeValue(v.keyPath, v.name, v.text);
 }
 
 }  // namespace velto::settings::transfer

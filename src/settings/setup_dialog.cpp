@@ -84,17 +84,19 @@ TSetup::TSetup(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
 
     connect(PageControl, &QTabWidget::currentChanged, this, app::guarded([this](int index) {
                 if (index == Integration && !live_.flag(setupCheck(16)))
-                    warn(QStringLiteral("Внимание!!! \r\nНекоторые функции на этой вкладке могут "
-                                        "не работать если вы не администратор!"));
+                    warn(
+                        QStringLiteral("Внимание!!! \r\nНекоторые функции на этой вкладке могут "
+                                       "не работать если вы не администратор!"));
             }));
 
     // At most one mode: a mode that is on disables the other two boxes.
     for (int n = 1; n <= 3; ++n) {
-        connect(live_.value(setupCheck(n)), &LiveValue::changed, this, [this, n](const QVariant &v) {
-            for (int other = 1; other <= 3; ++other)
-                if (other != n)
-                    boxes_[size_t(other)]->setEnabled(!v.toBool());
-        });
+        connect(live_.value(setupCheck(n)), &LiveValue::changed, this,
+                [this, n](const QVariant &v) {
+                    for (int other = 1; other <= 3; ++other)
+                        if (other != n)
+                            boxes_[size_t(other)]->setEnabled(!v.toBool());
+                });
     }
 }
 
@@ -167,12 +169,14 @@ QWidget *TSetup::buildGeneralPage() {
     grid->addWidget(language, 3, 0);
     grid->setRowStretch(4, 1);
 
-    connect(adminNote, &QPushButton::clicked, this, app::guarded([] {
-                warn(QStringLiteral("Внимание!Эта опция может НЕ работать если вы не администратор!"));
-            }));
-    connect(themeNote, &QPushButton::clicked, this, app::guarded([] {
-                warn(QStringLiteral("Внимание!Эта опция может НЕ работать если включена тема Velto!"));
-            }));
+    connect(
+        adminNote, &QPushButton::clicked, this, app::guarded([] {
+            warn(QStringLiteral("Внимание!Эта опция может НЕ работать если вы не администратор!"));
+        }));
+    connect(
+        themeNote, &QPushButton::clicked, this, app::guarded([] {
+            warn(QStringLiteral("Внимание!Эта опция может НЕ работать если включена тема Velto!"));
+        }));
     connect(constructor, &QPushButton::clicked, this, [this] { emit constructorRequested(); });
     connect(transfer, &QPushButton::clicked, this, [this] { emit transferRequested(); });
     connect(resetButton, &QPushButton::clicked, this, app::guarded(this, &TSetup::resetCommand));
@@ -224,7 +228,8 @@ QWidget *TSetup::buildInterfacePage() {
         grid->addWidget(g, row, 1);
         return slider;
     };
-    sTrackBar1 = track("sTrackBar1", QStringLiteral("Яркость скина"), -100, 100, Setting::Track1, 1);
+    sTrackBar1 =
+        track("sTrackBar1", QStringLiteral("Яркость скина"), -100, 100, Setting::Track1, 1);
     sTrackBar2 = track("sTrackBar2", QStringLiteral("Цвет скина"), 0, 360, Setting::Track2, 2);
 
     SkinNameEditText = new QLineEdit(page);
@@ -234,7 +239,8 @@ QWidget *TSetup::buildInterfacePage() {
     bindLineEdit(SkinNameEditText, live_.value(Setting::SkNameText));
     grid->addWidget(SkinNameEditText, 3, 0);
 
-    connect(chooseSkin, &QPushButton::clicked, this, app::guarded(this, &TSetup::chooseSkinCommand));
+    connect(chooseSkin, &QPushButton::clicked, this,
+            app::guarded(this, &TSetup::chooseSkinCommand));
     return page;
 }
 
@@ -243,10 +249,11 @@ QWidget *TSetup::buildIntegrationPage() {
     auto *layout = new QVBoxLayout(page);
     QGroupBox *assoc = group(QStringLiteral("Ассоциации"), page);
     auto *grid = new QGridLayout(assoc);
-    const std::pair<int, const char *> boxes[] = {
-        {24, "*.txt "}, {25, "*.rtf"}, {26, "*.bug"}, {27, "*.log,*.dat,*.cfg,*.ini"},
-        {29, "*.doc"}, {30, "*.cpp, *.c,*.h,*.hpp"}, {31, "*.asm"}, {32, "*.ada"},
-        {33, "*.pas"}, {35, "*.dpr,*.dfm"}};
+    const std::pair<int, const char *> boxes[] = {{24, "*.txt "}, {25, "*.rtf"},
+                                                  {26, "*.bug"},  {27, "*.log,*.dat,*.cfg,*.ini"},
+                                                  {29, "*.doc"},  {30, "*.cpp, *.c,*.h,*.hpp"},
+                                                  {31, "*.asm"},  {32, "*.ada"},
+                                                  {33, "*.pas"},  {35, "*.dpr,*.dfm"}};
     int i = 0;
     for (auto [n, caption] : boxes) {
         grid->addWidget(box(n, QString::fromUtf8(caption), assoc), i % 5, i / 5);
@@ -336,7 +343,8 @@ QWidget *TSetup::buildFormattingPage() {
     sComboBoxStringEmpty1->setEditText(QStringLiteral("0"));
     s->addWidget(new QLabel(QStringLiteral("Для текущего текстового поля"), spacing), 0, 0);
     s->addWidget(sComboBoxStringEmpty1, 1, 0);
-    QPushButton *setSpacing = button("sButton14", QStringLiteral("Установить это расстояние  "), spacing);
+    QPushButton *setSpacing =
+        button("sButton14", QStringLiteral("Установить это расстояние  "), spacing);
     s->addWidget(setSpacing, 1, 1);
     s->addWidget(new QLabel(QStringLiteral("По умолчанию:Справа налево"), spacing), 2, 0);
     layout->addWidget(spacing);
@@ -416,8 +424,7 @@ void TSetup::saveCommand() {
 }
 
 void TSetup::resetCommand() {
-    for (int n = 1; n <= 36; ++n)
-        live_.value(setupCheck(n))->set(n == 8);
+    for (int n = 1; n <= 36; ++n) live_.value(setupCheck(n))->set(n == 8);
 }
 
 void TSetup::chooseSkinCommand() {

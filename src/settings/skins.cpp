@@ -39,9 +39,9 @@ QString hexOf(const QColor &c, bool withAlpha) {
 QString tuneSkinColours(const QString &styleSheet, int saturation, int hueOffset) {
     if (saturation == 0 && hueOffset % 360 == 0)
         return styleSheet;
-    static const QRegularExpression colourPattern(
-        QStringLiteral(R"(#([0-9a-fA-F]{8}|[0-9a-fA-F]{6}|[0-9a-fA-F]{3})\b|)"
-                       R"(\b(rgba?)\(\s*(\d{1,3})\s*,\s*(\d{1,3})\s*,\s*(\d{1,3})\s*(?:,\s*([0-9.]+%?)\s*)?\))"));
+    static const QRegularExpression colourPattern(QStringLiteral(
+        R"(#([0-9a-fA-F]{8}|[0-9a-fA-F]{6}|[0-9a-fA-F]{3})\b|)"
+        R"(\b(rgba?)\(\s*(\d{1,3})\s*,\s*(\d{1,3})\s*,\s*(\d{1,3})\s*(?:,\s*([0-9.]+%?)\s*)?\))"));
     QString out;
     out.reserve(styleSheet.size());
     qsizetype last = 0;
@@ -61,7 +61,8 @@ QString tuneSkinColours(const QString &styleSheet, int saturation, int hueOffset
         const int g = std::min(m.captured(4).toInt(), 255);
         const int b = std::min(m.captured(5).toInt(), 255);
         const QColor c = tune(QColor(r, g, b), saturation, hueOffset);
-        out += m.captured(2) + QStringLiteral("(%1, %2, %3").arg(c.red()).arg(c.green()).arg(c.blue());
+        out +=
+            m.captured(2) + QStringLiteral("(%1, %2, %3").arg(c.red()).arg(c.green()).arg(c.blue());
         if (!m.captured(6).isEmpty())
             out += QStringLiteral(", ") + m.captured(6);
         out += QLatin1Char(')');
@@ -114,9 +115,9 @@ void SkinManager::setMainWindowFrame(bool on) {
 }
 
 void SkinManager::setAnimations(bool on) {
-    for (Qt::UIEffect effect : {Qt::UI_General, Qt::UI_AnimateMenu, Qt::UI_FadeMenu,
-                                Qt::UI_AnimateCombo, Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip,
-                                Qt::UI_AnimateToolBox})
+    for (Qt::UIEffect effect :
+         {Qt::UI_General, Qt::UI_AnimateMenu, Qt::UI_FadeMenu, Qt::UI_AnimateCombo,
+          Qt::UI_AnimateTooltip, Qt::UI_FadeTooltip, Qt::UI_AnimateToolBox})
         QApplication::setEffectEnabled(effect, on);
 }
 
@@ -134,7 +135,8 @@ void SkinManager::apply() {
         if (!loadedSheet_.isEmpty()) {
             sheet = loadedSheet_;
             if (borders_) {
-                sheet += QStringLiteral("\nQMainWindow, QDialog { border: 3px solid palette(highlight); }\n");
+                sheet += QStringLiteral(
+                    "\nQMainWindow, QDialog { border: 3px solid palette(highlight); }\n");
                 if (!mainFrame_ && mainWindow_ && !mainWindow_->objectName().isEmpty())
                     sheet += QStringLiteral("QMainWindow#%1 { border: none; }\n")
                                  .arg(mainWindow_->objectName());

@@ -107,7 +107,9 @@ TConstructor1::TConstructor1(QWidget *mainWindow, LiveSettings &live)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TConstructor1::create() { live_.load(Owner::ToolbarConstructor); }
+void TConstructor1::create() {
+    live_.load(Owner::ToolbarConstructor);
+}
 
 void TConstructor1::saveCommand() {
     live_.save(Owner::ToolbarConstructor);

@@ -169,10 +169,10 @@ bool WindowSettings::eventFilter(QObject *watched, QEvent *event) {
         if (event->type() == QEvent::Close && event->spontaneous() && live_.flag(setupCheck(7))) {
             bool refuse = true;
             app::runGuarded([&] {
-                refuse = app::serviceMessage(&form_,
-                                             QStringLiteral("Вы уверены что хотите выйти ???"),
-                                             app::MessageIcon::Warning,
-                                             app::MessageButtons::YesNo) != app::Answer::Yes;
+                refuse =
+                    app::serviceMessage(&form_, QStringLiteral("Вы уверены что хотите выйти ???"),
+                                        app::MessageIcon::Warning,
+                                        app::MessageButtons::YesNo) != app::Answer::Yes;
             });
             if (refuse) {
                 event->ignore();

@@ -34,10 +34,8 @@ QString rootText() {
     std::function<void(const store::RegistryKey &, const QString &)> copy =
         [&](const store::RegistryKey &key, const QString &path) {
             store::RegistryKey &to = only.ensure(path);
-            for (const auto &v : key.values())
-                to.setValue(v);
-            for (const auto &c : key.children())
-                copy(*c, path + '\\' + c->name());
+            for (const auto &v : key.values()) to.setValue(v);
+            for (const auto &c : key.children()) copy(*c, path + '\\' + c->name());
         };
     copy(*root, transfer::kRootKey);
     return store::regfile::serialize(only, store::regfile::LineEnds::Lf);
@@ -74,8 +72,9 @@ private slots:
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         QStringDecoder decode(QStringDecoder::Utf16LE);
         const QString text = decode(bytes.mid(2));
-        QVERIFY(text.startsWith("Windows Registry Editor Version 5.00\r\n\r\n"
-                                "[HKEY_CURRENT_USER\\Velto]\r\n"));
+        QVERIFY(
+            text.startsWith("Windows Registry Editor Version 5.00\r\n\r\n"
+                            "[HKEY_CURRENT_USER\\Velto]\r\n"));
         QVERIFY(text.contains("[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"Check4\"=\"1\"\r\n"));
         QVERIFY(!text.contains("\n") || text.count("\n") == text.count("\r\n"));
         // Only the settings root goes out.
@@ -149,9 +148,10 @@ private slots:
         QCOMPARE(g.tree().find("HKEY_LOCAL_MACHINE"), nullptr);
 
         const QString skipped = plan.skipped.join('\n');
-        for (const char *part : {"HKEY_CURRENT_USER\\VeltoX", "HKEY_LOCAL_MACHINE\\Software\\Microsoft",
-                                 "Number (dword)", "Expand (hex(2))", "[-HKEY_CURRENT_USER\\Velto\\const]",
-                                 "Check9=-"})
+        for (const char *part :
+             {"HKEY_CURRENT_USER\\VeltoX", "HKEY_LOCAL_MACHINE\\Software\\Microsoft",
+              "Number (dword)", "Expand (hex(2))", "[-HKEY_CURRENT_USER\\Velto\\const]",
+              "Check9=-"})
             QVERIFY2(skipped.contains(QString::fromUtf8(part)), qPrintable(skipped));
     }
 
@@ -176,7 +176,9 @@ private slots:
 
     void importReadsEveryEncoding_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QString body = "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"PathRes\"=\"C:\\\\Мои документы\\\\копия.bug\"\r\n";
+        const QString body =
+            "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"PathRes\"=\"C:\\\\Мои "
+            "документы\\\\копия.bug\"\r\n";
         QStringEncoder cp1251("windows-1251");
         QTest::newRow("version 4, Windows-1251")
             << QByteArray("REGEDIT4\r\n\r\n") + QByteArray(cp1251(body));
@@ -185,7 +187,8 @@ private slots:
         QTest::newRow("version 5, UTF-8")
             << QByteArray("Windows Registry Editor Version 5.00\n\n") + body.toUtf8();
         QTest::newRow("version 5, UTF-8 with BOM")
-            << QByteArray("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n") + body.toUtf8();
+            << QByteArray("\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n") +
+                   body.toUtf8();
     }
 
     void importReadsEveryEncoding() {

@@ -19,11 +19,13 @@
 #include "settings/toolbar_constructor.h"
 #include "settings/window_settings.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -31,17 +33,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
-#include <QScreen>
 #include <QWindow>
 #include <QtTest>
-#include <QtTest/qtestspontaneevent.h>
 
 using namespace velto;
 using app::Answer;
 using app::Message;
+using settings::constCheck;
 using settings::Setting;
 using settings::setupCheck;
-using settings::constCheck;
 using settings::TSetup;
 using store::Group;
 
@@ -61,8 +61,7 @@ struct Messages {
     ~Messages() { app::setMessageHook({}); }
     QStringList texts() const {
         QStringList t;
-        for (const Message &m : shown)
-            t << m.text;
+        for (const Message &m : shown) t << m.text;
         return t;
     }
 };
@@ -90,19 +89,19 @@ QStringList setupValueNames() {
     Group g;
     QStringList names;
     if (const auto *key = g.tree().find("HKEY_CURRENT_USER\\Velto\\setup"))
-        for (const auto &v : key->values())
-            names << v.name;
+        for (const auto &v : key->values()) names << v.name;
     return names;
 }
 
-const QStringList kReadOnlyDisabled{"N75", "N76", "N78", "N80", "N81", "N82", "N61", "N62",
-                                    "N65", "N71", "N72", "N40", "N41", "N42", "N43", "N44",
-                                    "N46", "N48", "N29", "N28", "ToolButton6", "ToolButton8",
-                                    "ToolButton9", "ToolButton25", "ToolButton10",
-                                    "ToolButton11", "ToolButton14"};
+const QStringList kReadOnlyDisabled{
+    "N75",          "N76",          "N78",         "N80",         "N81",         "N82",
+    "N61",          "N62",          "N65",         "N71",         "N72",         "N40",
+    "N41",          "N42",          "N43",         "N44",         "N46",         "N48",
+    "N29",          "N28",          "ToolButton6", "ToolButton8", "ToolButton9", "ToolButton25",
+    "ToolButton10", "ToolButton11", "ToolButton14"};
 const QStringList kBeginnerHidden{"ToolButton13", "ToolButton14", "N98", "N99", "N192", "N62",
-                                  "N65", "N43", "N44", "N48", "N138", "N22", "N21", "N26",
-                                  "N28", "N200"};
+                                  "N65",          "N43",          "N44", "N48", "N138", "N22",
+                                  "N21",          "N26",          "N28", "N200"};
 
 }  // namespace
 
@@ -129,7 +128,9 @@ private:
             qFatal("no child %s", name);
         return w;
     }
-    QPushButton *button(QWidget *parent, const char *name) { return child<QPushButton>(parent, name); }
+    QPushButton *button(QWidget *parent, const char *name) {
+        return child<QPushButton>(parent, name);
+    }
 
     // The windows as the program creates them at start-up.
     void start(const std::function<void()> &commandLineLoad = {}) {
@@ -160,7 +161,8 @@ private:
         if (name == "maximised")
             return form().windowState().testFlag(Qt::WindowMaximized);
         if (name == "button tabs")
-            return form().pageControl()->tabBar()->property("veltoTabStyle").toString() == "buttons" &&
+            return form().pageControl()->tabBar()->property("veltoTabStyle").toString() ==
+                       "buttons" &&
                    !form().pageControl()->tabBar()->drawBase();
         if (name == "no tab close buttons")
             return !form().pageControl()->tabsClosable();
@@ -173,9 +175,9 @@ private:
         if (name == "status bar hidden")
             return form().statusBar()->isHidden();
         if (name == "money green") {
-            for (QWidget *w : {static_cast<QWidget *>(form().commands()->toolBar()),
-                               static_cast<QWidget *>(form().statusBar()),
-                               static_cast<QWidget *>(&form())})
+            for (QWidget *w :
+                 {static_cast<QWidget *>(form().commands()->toolBar()),
+                  static_cast<QWidget *>(form().statusBar()), static_cast<QWidget *>(&form())})
                 if (w->palette().color(QPalette::Window) != QColor(192, 220, 192))
                     return false;
             return true;
@@ -202,8 +204,7 @@ private slots:
 
     void freshProfileIsInDesignState() {
         start();
-        for (int n = 1; n <= 38; ++n)
-            QCOMPARE(box(n)->isChecked(), n == 21);
+        for (int n = 1; n <= 38; ++n) QCOMPARE(box(n)->isChecked(), n == 21);
         QVERIFY(form().ruler()->isHidden());
         QVERIFY(!form().formattingPanel()->isHidden());
         QCOMPARE(child<QLineEdit>(&setup(), "AutoSaveInterval")->text(), QString("7"));
@@ -213,18 +214,17 @@ private slots:
             QVERIFY(constructor().checkBox(n)->isChecked());
             QVERIFY(form().commands()->actions().size() > 0);
         }
-        for (const char *b : {"ToolButton1", "ToolButton9", "ToolButton25", "ToolButton17", "ToolButton19"})
+        for (const char *b :
+             {"ToolButton1", "ToolButton9", "ToolButton25", "ToolButton17", "ToolButton19"})
             QVERIFY2(action(b)->isVisible(), b);
         QCOMPARE(form().windowTitle(), QString("Текстовый редактор Velto"));
         QVERIFY(!action("N7")->isVisible());
-        for (const char *c : {"N19", "N48", "ToolButton17"})
-            QVERIFY2(action(c)->isEnabled(), c);
+        for (const char *c : {"N19", "N48", "ToolButton17"}) QVERIFY2(action(c)->isEnabled(), c);
         QVERIFY(child<QPushButton>(form().formattingPanel(), "sBitBtn6")->isEnabled());
         QVERIFY(!setup().isVisible());
         QCOMPARE(setup().pages()->count(), 6);
         QStringList pages;
-        for (int i = 0; i < 6; ++i)
-            pages << setup().pages()->tabText(i);
+        for (int i = 0; i < 6; ++i) pages << setup().pages()->tabText(i);
         QCOMPARE(pages, QStringList({"Общие", "Интерфейс", "Интеграция", "Автозамена",
                                      "Автосохранение", "Форматирование +"}));
         QCOMPARE(qApp->styleSheet(), QString());
@@ -386,9 +386,9 @@ private slots:
 
     void everyControlHasAnAccessibleName() {
         start();
-        for (QWidget *window : {static_cast<QWidget *>(&setup()),
-                                static_cast<QWidget *>(&constructor()),
-                                static_cast<QWidget *>(&importExport())}) {
+        for (QWidget *window :
+             {static_cast<QWidget *>(&setup()), static_cast<QWidget *>(&constructor()),
+              static_cast<QWidget *>(&importExport())}) {
             for (QWidget *w : window->findChildren<QWidget *>()) {
                 if (w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
                     continue;
@@ -406,11 +406,11 @@ private slots:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QStringList>("disabled");
         QTest::addColumn<QStringList>("hidden");
-        QTest::newRow("read-only") << 1 << "[Режим \"Только чтение\"]" << kReadOnlyDisabled
-                                   << QStringList{"N138"};
+        QTest::newRow("read-only")
+            << 1 << "[Режим \"Только чтение\"]" << kReadOnlyDisabled << QStringList{"N138"};
         QTest::newRow("beginner") << 2 << "[Режим \"Новичок\"]" << QStringList{} << kBeginnerHidden;
-        QTest::newRow("programmer") << 3 << "[Режим \"Программист\"]" << QStringList{}
-                                    << QStringList{};
+        QTest::newRow("programmer")
+            << 3 << "[Режим \"Программист\"]" << QStringList{} << QStringList{};
     }
 
     void modes() {
@@ -421,17 +421,13 @@ private slots:
         start();
         box(21)->click();  // the ruler shows, so that hiding it can be seen
         QHash<QString, bool> enabledBefore;
-        for (const QString &name : disabled)
-            enabledBefore.insert(name, action(name)->isEnabled());
+        for (const QString &name : disabled) enabledBefore.insert(name, action(name)->isEnabled());
 
         box(n)->click();
         QCOMPARE(form().windowTitle(), tag + "Текстовый редактор Velto");
-        for (int other = 1; other <= 3; ++other)
-            QCOMPARE(box(other)->isEnabled(), other == n);
-        for (const QString &name : disabled)
-            QVERIFY2(!action(name)->isEnabled(), qPrintable(name));
-        for (const QString &name : hidden)
-            QVERIFY2(!action(name)->isVisible(), qPrintable(name));
+        for (int other = 1; other <= 3; ++other) QCOMPARE(box(other)->isEnabled(), other == n);
+        for (const QString &name : disabled) QVERIFY2(!action(name)->isEnabled(), qPrintable(name));
+        for (const QString &name : hidden) QVERIFY2(!action(name)->isVisible(), qPrintable(name));
         QCOMPARE(form().ruler()->isHidden(), n != 3);
         QCOMPARE(form().formattingPanel()->isHidden(), n != 3);
         QCOMPARE(action("N7")->isVisible(), n == 3);
@@ -440,12 +436,10 @@ private slots:
         live().value(setupCheck(22))->set(true);
         box(n)->click();
         QCOMPARE(form().windowTitle(), QString("Текстовый редактор Velto"));
-        for (int other = 1; other <= 3; ++other)
-            QVERIFY(box(other)->isEnabled());
+        for (int other = 1; other <= 3; ++other) QVERIFY(box(other)->isEnabled());
         for (const QString &name : disabled)
             QCOMPARE(action(name)->isEnabled(), enabledBefore.value(name));
-        for (const QString &name : hidden)
-            QVERIFY2(action(name)->isVisible(), qPrintable(name));
+        for (const QString &name : hidden) QVERIFY2(action(name)->isVisible(), qPrintable(name));
         QVERIFY(!action("N7")->isVisible());
         if (n != 3) {
             // Both panels show, whatever Check21 and Check22 say.
@@ -494,7 +488,8 @@ private slots:
         storeValue("setup", "Check1", "1");
         start();
         QVERIFY(!form().isVisible());
-        QCOMPARE(form().windowTitle(), QString("[Режим \"Только чтение\"]Текстовый редактор Velto"));
+        QCOMPARE(form().windowTitle(),
+                 QString("[Режим \"Только чтение\"]Текстовый редактор Velto"));
         QVERIFY(!action("N75")->isEnabled());
         QVERIFY(!box(2)->isEnabled());
         QVERIFY(!box(3)->isEnabled());
@@ -510,10 +505,14 @@ private slots:
         button(&setup(), "sButton1")->click();
         QVERIFY(!setup().isVisible());
         QStringList expected;
-        for (int n = 1; n <= 38; ++n)
-            expected << QStringLiteral("Check%1").arg(n);
-        expected << "CheckBoxWord" << "ComboBoxBidiMod" << "ComboBoxStringEmpty1" << "track1"
-                 << "track2" << "PathRes" << "AutoSaveInterval";
+        for (int n = 1; n <= 38; ++n) expected << QStringLiteral("Check%1").arg(n);
+        expected << "CheckBoxWord"
+                 << "ComboBoxBidiMod"
+                 << "ComboBoxStringEmpty1"
+                 << "track1"
+                 << "track2"
+                 << "PathRes"
+                 << "AutoSaveInterval";
         QCOMPARE(setupValueNames(), expected);
         Group g;
         QCOMPARE(g.readString("setup", "Check5", "?"), QString("1"));
@@ -615,11 +614,14 @@ private slots:
         QTest::addColumn<bool>("check16");
         QTest::addColumn<QString>("text");
         QTest::newRow("integration page") << "page" << false
-            << "Внимание!!! \r\nНекоторые функции на этой вкладке могут не работать если вы не администратор!";
+                                          << "Внимание!!! \r\nНекоторые функции на этой вкладке "
+                                             "могут не работать если вы не администратор!";
         QTest::newRow("integration page, warning off") << "page" << true << "";
-        QTest::newRow("! of Check6") << "sButton11" << false
+        QTest::newRow("! of Check6")
+            << "sButton11" << false
             << "Внимание!Эта опция может НЕ работать если вы не администратор!";
-        QTest::newRow("! of Check7") << "sButton13" << false
+        QTest::newRow("! of Check7")
+            << "sButton13" << false
             << "Внимание!Эта опция может НЕ работать если включена тема Velto!";
     }
 
@@ -676,8 +678,7 @@ private slots:
 
     void resetSetsTheFixedState() {
         start();
-        for (int n : {1, 5, 21, 37, 38})
-            live().value(setupCheck(n))->set(n != 21);
+        for (int n : {1, 5, 21, 37, 38}) live().value(setupCheck(n))->set(n != 21);
         live().value(setupCheck(21))->set(true);
         live().value(Setting::CheckBoxWord)->set(true);
         live().value(Setting::Track1)->set(40);
@@ -692,8 +693,7 @@ private slots:
         file.close();
 
         button(&setup(), "sButton5")->click();
-        for (int n = 1; n <= 36; ++n)
-            QCOMPARE(box(n)->isChecked(), n == 8);
+        for (int n = 1; n <= 36; ++n) QCOMPARE(box(n)->isChecked(), n == 8);
         QVERIFY(box(37)->isChecked());
         QVERIFY(box(38)->isChecked());
         QVERIFY(live().flag(Setting::CheckBoxWord));
@@ -717,14 +717,17 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("untouched") << "a { color: #ff0000; }" << 0 << 0 << "a { color: #ff0000; }";
         QTest::newRow("hue 120") << "a { color: #ff0000; }" << 0 << 120 << "a { color: #00ff00; }";
-        QTest::newRow("hue 360 is none") << "a { color: #f00; }" << 0 << 360 << "a { color: #f00; }";
+        QTest::newRow("hue 360 is none")
+            << "a { color: #f00; }" << 0 << 360 << "a { color: #f00; }";
         QTest::newRow("grey") << "a { color: rgb(255, 0, 0); }" << -100 << 0
                               << "a { color: rgb(128, 128, 128); }";
-        QTest::newRow("short hex") << "b { background: #f00 }" << 0 << 240 << "b { background: #0000ff }";
+        QTest::newRow("short hex")
+            << "b { background: #f00 }" << 0 << 240 << "b { background: #0000ff }";
         QTest::newRow("alpha kept") << "c { color: rgba(255, 0, 0, 50%) }" << 0 << 120
                                     << "c { color: rgba(0, 255, 0, 50%) }";
         QTest::newRow("names stay") << "d { color: red; }" << -100 << 90 << "d { color: red; }";
-        QTest::newRow("grey has no hue") << "e { color: #808080; }" << 50 << 90 << "e { color: #808080; }";
+        QTest::newRow("grey has no hue")
+            << "e { color: #808080; }" << 50 << 90 << "e { color: #808080; }";
     }
 
     void tuneColours() {
@@ -790,7 +793,8 @@ private slots:
         QVERIFY(m.shown.isEmpty());
         QFile file(skin);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(qApp->styleSheet(), settings::tuneSkinColours(QString::fromUtf8(file.readAll()), 0, 90));
+        QCOMPARE(qApp->styleSheet(),
+                 settings::tuneSkinColours(QString::fromUtf8(file.readAll()), 0, 90));
     }
 
     void shippedSkinsAreStyleSheets() {
@@ -802,7 +806,8 @@ private slots:
             QFile f(folder.filePath(name));
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QString sheet = QString::fromUtf8(f.readAll());
-            QVERIFY2(sheet.contains("QWidget") && sheet.count('{') == sheet.count('}'), qPrintable(name));
+            QVERIFY2(sheet.contains("QWidget") && sheet.count('{') == sheet.count('}'),
+                     qPrintable(name));
         }
     }
 
@@ -812,10 +817,14 @@ private slots:
         QTest::addColumn<QString>("plugSet1");
         QTest::addColumn<QString>("check1");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("nothing stored") << "" << "" << true;
-        QTest::newRow("PlugSet1 0 alone hides") << "0" << "" << false;
-        QTest::newRow("Check1 wins over PlugSet1") << "0" << "1" << true;
-        QTest::newRow("Check1 0") << "" << "0" << false;
+        QTest::newRow("nothing stored") << ""
+                                        << "" << true;
+        QTest::newRow("PlugSet1 0 alone hides") << "0"
+                                                << "" << false;
+        QTest::newRow("Check1 wins over PlugSet1") << "0"
+                                                   << "1" << true;
+        QTest::newRow("Check1 0") << ""
+                                  << "0" << false;
     }
 
     void constructorLoadRule() {
@@ -881,8 +890,10 @@ private slots:
     void exportNames_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("backup") << "backup" << "backup.reg";
-        QTest::newRow("backup.reg") << "backup.reg" << "backup.reg.reg";
+        QTest::newRow("backup") << "backup"
+                                << "backup.reg";
+        QTest::newRow("backup.reg") << "backup.reg"
+                                    << "backup.reg.reg";
     }
 
     void exportNames() {
@@ -902,7 +913,9 @@ private slots:
         QVERIFY(QFile::exists(dir_->filePath(written)));
         QFile f(dir_->filePath(written));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().startsWith("\xFF\xFE" "W\0i\0n\0"));
+        QVERIFY(
+            f.readAll().startsWith("\xFF\xFE"
+                                   "W\0i\0n\0"));
         QVERIFY(!importExport().isVisible());
         QVERIFY(setup().isVisible());
     }
@@ -963,9 +976,10 @@ private slots:
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("Windows Registry Editor Version 5.00\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"Check11\"=\"1\"\r\n\r\n"
-                    "[HKEY_CURRENT_USER\\VeltoX]\r\n\"Check11\"=\"1\"\r\n");
+            f.write(
+                "Windows Registry Editor Version 5.00\r\n\r\n"
+                "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"Check11\"=\"1\"\r\n\r\n"
+                "[HKEY_CURRENT_USER\\VeltoX]\r\n\"Check11\"=\"1\"\r\n");
         }
         Files files;
         files.answers << path;
