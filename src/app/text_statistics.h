@@ -55,8 +55,14 @@ QString reportDate(const QDateTime &when);
 //
 // Words and characters never reach across a paragraph break (CR and LF end
 // words), so each paragraph keeps its own counts in its block user data and
-// an edit recounts only the paragraphs it touched. A paragraph's data takes
-// itself out of the totals when Qt deletes the paragraph.
+// only the paragraphs an edit touched are counted again, once, when the
+// counts are next read. A paragraph's data takes itself out of the totals
+// when Qt deletes the paragraph. The block user data of a document belongs to
+// its statistics; nothing else may set it.
+//
+// Layout-only formats (a QSyntaxHighlighter's) must not change where lines
+// break: they reach the layout without an edit, so their paragraphs are not
+// counted again. The link overlay only colours and underlines.
 //
 // Lines are the layout's. Qt lays out an edited paragraph right after the
 // change and a whole document (after loading, a width or font change) in
