@@ -75,6 +75,7 @@ int main(int argc, char **argv) {
                 form->documents()->openCommandLineFile(arguments.at(1));
         });
     });
+    form->setSettingsSaveCommand([settingsWindows] { settingsWindows->pressSave(); });
     app::runGuarded([&] { settingsWindows->createConstructor(); });
     for (settings::Owner owner : {settings::Owner::Tips, settings::Owner::Launcher})
         app::runGuarded([&] { live.load(owner); });

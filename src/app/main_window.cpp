@@ -378,13 +378,20 @@ void TForm1::setRulerVisible(bool visible, bool storeIt) {
     TrackPanel->setVisible(visible);
     live_->value(setupCheck(21))->set(!visible);
     if (storeIt)
-        live_->save(settings::Owner::SettingsDialog);
+        pressSettingsSave();
 }
 
 void TForm1::setFormattingPanelVisible(bool visible, bool storeIt) {
     DOPPanel->setVisible(visible);
     live_->value(setupCheck(22))->set(!visible);
     if (storeIt)
+        pressSettingsSave();
+}
+
+void TForm1::pressSettingsSave() {
+    if (saveSettings_)
+        saveSettings_();
+    else
         live_->save(settings::Owner::SettingsDialog);
 }
 

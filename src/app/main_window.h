@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -41,6 +43,10 @@ public:
     QLabel *statusPanel(int index) const { return panels_[index]; }
     bool firstShowDone() const { return firstShowDone_; }
 
+    // The settings dialog's "Сохранить настройки", which the panel commands
+    // press; until the dialog exists they write the settings themselves.
+    void setSettingsSaveCommand(std::function<void()> save) { saveSettings_ = std::move(save); }
+
     // "Выход": asks first when closing is forbidden (Check7).
     void exitCommand();
     // The add-ons: loads the library, shows its window modally, unloads it.
@@ -60,6 +66,7 @@ private:
     void closeSteps();
     void setRulerVisible(bool visible, bool storeIt);
     void setFormattingPanelVisible(bool visible, bool storeIt);
+    void pressSettingsSave();
     void refreshCommand();
     void selectAllCommand();
 
@@ -76,6 +83,7 @@ private:
     QLabel *panels_[5] = {};
     bool firstShowDone_ = false;
     bool closing_ = false;
+    std::function<void()> saveSettings_;
 };
 
 }  // namespace velto::app
