@@ -126,13 +126,13 @@ private slots:
         QTest::newRow("copy") << "N79" << "Копировать" << "Ctrl+C" << 1;
         QTest::newRow("paste") << "N80" << "Вставить" << "Ctrl+V" << 1;
         QTest::newRow("delete") << "N81" << "Удалить" << "Del" << 1;
-        QTest::newRow("replace") << "N82" << "Заменить" << "Ctrl+H" << 0;
+        QTest::newRow("replace") << "N82" << "Заменить" << "Ctrl+H" << -1;
         QTest::newRow("refresh") << "N83" << "Обновить" << "Ctrl+U" << 1;
         QTest::newRow("select all") << "N84" << "Выделить все" << "Ctrl+A" << 1;
-        QTest::newRow("find") << "miFindText" << "Найти в тексте" << "Ctrl+F" << 0;
-        QTest::newRow("google") << "miGoogle" << "Google" << "Ctrl+T" << 0;
-        QTest::newRow("date") << "N61" << "Дата и время" << "F5" << 0;
-        QTest::newRow("win to dos") << "WinDos1" << "Win ->  Dos" << "" << 0;
+        QTest::newRow("find") << "miFindText" << "Найти в тексте" << "Ctrl+F" << -1;
+        QTest::newRow("google") << "miGoogle" << "Google" << "Ctrl+T" << -1;
+        QTest::newRow("date") << "N61" << "Дата и время" << "F5" << -1;
+        QTest::newRow("win to dos") << "WinDos1" << "Win ->  Dos" << "" << -1;
         QTest::newRow("run") << "N146" << "Запуск программы" << "F9" << 0;
         QTest::newRow("graph") << "N29" << "Velto Graph" << "Shift+F2" << 0;
         QTest::newRow("encryption") << "N28" << "Шифрование" << "Shift+F3" << 1;
