@@ -1,9 +1,142 @@
 #include "app/find_commands.h"
 
+#include "app/command_guard.h"
+#include "app/command_surface.h"
+#include "app/find_dialogs.h"
+#include "app/goto_position.h"
+#include "app/main_panel.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/replace_edit.h"
+#include "app/sheet.h"
+#include "app/sheets.h"
+#include "editing/sheet_editor.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
 
 namespace velto::app {
 
-void installFindCommands(TForm1 &) {}
+FindCommands::FindCommands(TForm1 &form)
+    : QObject(&form),
+      form_(form),
+      findDialog_(new FindDialog(&form)),
+      replaceDialog_(new ReplaceDialog(&form)),
+      openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+    setObjectName(QStringLiteral("FindCommands"));
+    connect(findDialog_, &FindDialog::findNextRequested, this,
+            guarded([this](const QString &what) { findNext(what); }));
+    connect(replaceDialog_, &ReplaceDialog::replaceRequested, this,
+            guarded([this](const QString &what, const QString &with) { replace(what, with); }));
+    connect(replaceDialog_, &ReplaceDialog::replaceAllRequested, this,
+            guarded([this](const QString &what, const QString &with) { replaceAll(what, with); }));
+    connect(form.mainPanel(), &TMainPanel::goToRequested, this, guarded([this] { goTo(); }));
+}
+
+FindCommands *FindCommands::of(const TForm1 &form) {
+    return form.findChild<FindCommands *>(QStringLiteral("FindCommands"),
+                                          Qt::FindDirectChildrenOnly);
+}
+
+editing::SheetEditor &FindCommands::editor() const {
+    return *form_.sheetManager()->activeSheet()->editor();
+}
+
+void FindCommands::focusEditor() {
+    form_.activateWindow();
+    editor().setFocus();
+}
+
+bool FindCommands::findStep(const QString &what, bool findNext, QWidget *asker) {
+    editing::SheetEditor &e = editor();
+    const TextSearch::Result found = search_.find(e.Text(), what, findNext);
+    if (found.outcome != TextSearch::Outcome::Found) {
+        serviceMessage(asker, TextSearch::warning(found.outcome, what), MessageIcon::Warning);
+        return false;
+    }
+    e.setSelStart(found.start);
+    e.setSelLength(found.length);
+    focusEditor();
+    return true;
+}
+
+void FindCommands::showFind() {
+    search_.reset();
+    findDialog_->showDialog();
+}
+
+void FindCommands::showReplace() {
+    replaceDialog_->showDialog();
+}
+
+void FindCommands::findNext(const QString &what) {
+    // Every press of the window's button asks to go on after the last match;
+    // with no last match the search covers the whole text.
+    findStep(what, true, findDialog_);
+}
+
+void FindCommands::replace(const QString &what, const QString &with) {
+    if (what.isEmpty())
+        return;
+    // A selection that is not the search text is never replaced: when the
+    // search finds nothing, the user's selection stays as it was.
+    if (editor().SelText() != what && !findStep(what, false, replaceDialog_))
+        return;
+    replaceSelection(editor(), with);
+}
+
+void FindCommands::replaceAll(const QString &what, const QString &with) {
+    editing::SheetEditor &e = editor();
+    if (what.isEmpty() || e.isReadOnly())
+        return;
+    const ReplacePlan plan = planReplaceAll(e.Text(), what, e.SelStart(), e.SelLength());
+    // The search that ends every replace-all finds nothing.
+    search_.reset();
+    if (app::replaceAll(e, plan, int(what.size()), with) > 0)
+        focusEditor();
+    serviceMessage(replaceDialog_, TextSearch::warning(TextSearch::Outcome::NotFound, what),
+                   MessageIcon::Warning);
+}
+
+QUrl FindCommands::webSearchUrl() {
+    // The service's search page with an empty query: nothing of the
+    // document leaves the machine.
+    return QUrl(QStringLiteral("https://www.google.com/search?"));
+}
+
+void FindCommands::webSearch() {
+    openUrl_(webSearchUrl());
+}
+
+void FindCommands::goTo() {
+    TMainPanel *panel = form_.mainPanel();
+    panel->setInputErrorVisible(false);
+    if (panel->lineEdit()->text().isEmpty() || panel->charEdit()->text().isEmpty()) {
+        panel->setInputErrorVisible(true);
+        return;
+    }
+    const int line = parseGoToNumber(panel->lineEdit()->text());
+    const int character = parseGoToNumber(panel->charEdit()->text());
+    editing::SheetEditor &e = editor();
+    e.setSelStart(goToPosition(e, line, character));
+    QCoreApplication::processEvents();
+    focusEditor();
+}
+
+void installFindCommands(TForm1 &form) {
+    auto *commands = new FindCommands(form);
+    CommandSurface &c = *form.commands();
+    // The menu's "Найти в тексте", "Заменить" and "Google" are bound once
+    // the main window's command table expects them enabled.
+    c.bind("ToolButton12", [commands] { commands->showFind(); });
+    c.bind("miGoTo", [&form] { form.mainPanel()->showGoToPage(); });
+
+    auto editor = [&form] { return form.sheetManager()->activeSheet()->editor(); };
+    for (const char *name : {"ToolButton15", "miPopupScrollDown"})
+        c.bind(name, [editor] { editor()->scrollToBottom(); });
+    for (const char *name : {"ToolButton16", "miPopupScrollUp"})
+        c.bind(name, [editor] { editor()->scrollToTop(); });
+}
 
 }  // namespace velto::app

@@ -1,10 +1,63 @@
 #pragma once
 
+#include "app/text_search.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace velto::editing {
+class SheetEditor;
+}
+
 namespace velto::app {
 
+class FindDialog;
+class ReplaceDialog;
 class TForm1;
 
 // Find, replace, the web search, go to line and character, and scrolling.
 void installFindCommands(TForm1 &form);
+
+// The commands' state and steps; one per main window, its child.
+class FindCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit FindCommands(TForm1 &form);
+    static FindCommands *of(const TForm1 &form);
+
+    TextSearch &search() { return search_; }
+    FindDialog *findDialog() const { return findDialog_; }
+    ReplaceDialog *replaceDialog() const { return replaceDialog_; }
+
+    // The web search's address is handed to this; the desktop's browser
+    // unless a test puts its own.
+    using UrlOpener = std::function<void(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+    static QUrl webSearchUrl();
+
+    void showFind();     // "Найти в тексте": starts over at the beginning
+    void showReplace();  // "Заменить": keeps the find position
+    void findNext(const QString &what);
+    void replace(const QString &what, const QString &with);
+    void replaceAll(const QString &what, const QString &with);
+    void webSearch();
+    void goTo();  // "Переход" of the sheets dialog
+
+private:
+    editing::SheetEditor &editor() const;
+    // Selects the next match, or warns; whether something was found.
+    bool findStep(const QString &what, bool findNext, QWidget *asker);
+    void focusEditor();
+
+    TForm1 &form_;
+    TextSearch search_;
+    FindDialog *findDialog_;
+    ReplaceDialog *replaceDialog_;
+    UrlOpener openUrl_;
+};
 
 }  // namespace velto::app
