@@ -1,5 +1,7 @@
 #include "app/text_statistics.h"
 
+#include "common/date_time.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFont>
@@ -137,7 +139,7 @@ QString reportDate(const QDateTime &when)
     const QDateTime moment = when.isValid() ? when : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     QString text = locale.toString(moment.date(), QLocale::ShortFormat);
     if (moment.time() != QTime(0, 0))
-        text += u' ' + locale.toString(moment.time(), QLocale::LongFormat);
+        text += u' ' + longTimeText(locale, moment.time());
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "app/message_box.h"
 #include "app/sheets.h"
 #include "app/text_statistics.h"
+#include "common/date_time.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 
@@ -459,6 +460,27 @@ private slots:
         QVERIFY(!info.absolutePath().endsWith(u'/'));
     }
 
+    // Local times are shown without the zone name Qt's long form carries.
+    void longTimeHasNoZone_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C") << QLocale::c() << QStringLiteral("14:03:07");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia)
+                                 << QStringLiteral("14:03:07");
+        QTest::newRow("US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                            << QStringLiteral("2:03:07 PM");
+    }
+
+    void longTimeHasNoZone()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QString shown = velto::longTimeText(locale, QTime(14, 3, 7));
+        shown.replace(QChar(0x20), QChar(0x202f));  // the narrow space before PM varies by CLDR version
+        QCOMPARE(shown, QString(text).replace(QChar(0x20), QChar(0x202f)));
+    }
+
     void reportDate_data()
     {
         QTest::addColumn<QDateTime>("when");
@@ -468,7 +490,7 @@ private slots:
         QTest::newRow("midnight") << QDateTime(day, QTime(0, 0)) << l.toString(day, QLocale::ShortFormat);
         QTest::newRow("a second past") << QDateTime(day, QTime(0, 0, 1))
                                        << l.toString(day, QLocale::ShortFormat) + u' ' +
-                                              l.toString(QTime(0, 0, 1), QLocale::LongFormat);
+                                              velto::longTimeText(l, QTime(0, 0, 1));
         QTest::newRow("unknown") << QDateTime()
                                  << l.toString(QDate(1899, 12, 30), QLocale::ShortFormat);
     }
