@@ -85,6 +85,11 @@ private slots:
             << QStringLiteral(
                    "До таблицы\nячейка 1\tячейка 2\t\na\nb\tc\nссылка 7\n"
                    "результатзапаснойюни\nX\nY\nZ");
+        QTest::newRow("wordpad") << "wordpad.rtf"
+                                 << QStringLiteral("Пишем в WordPad цветом\nпункт\nсправа");
+        QTest::newRow("libreoffice")
+            << "libreoffice.rtf"
+            << QStringLiteral("Заголовок LibreOffice\nОбычный текст с жирным и серым курсивом.");
         QTest::newRow("code pages") << "code_pages.rtf" << QStringLiteral("éйあア你α•α한中é");
     }
 
@@ -125,6 +130,33 @@ private slots:
                  QStringList{QStringLiteral("Times New Roman Western")});
         QCOMPARE(fontCharset(formatOf(doc, QStringLiteral("café"))), 0);
         QCOMPARE(formatOf(doc, QStringLiteral("Текст")).fontPointSize(), 12.0);
+    }
+
+    void otherWordProcessors() {
+        QTextDocument pad;
+        QVERIFY(readRtf(fixture("wordpad.rtf"), pad, baseFont(), baseColor));
+        QCOMPARE(formatOf(pad, QStringLiteral("WordPad")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatOf(pad, QStringLiteral("цветом")).foreground().color(), QColor(Qt::red));
+        QCOMPARE(formatOf(pad, QStringLiteral("Пишем")).fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Arial CYR")});
+        QCOMPARE(formatOf(pad, QStringLiteral("Пишем")).fontPointSize(), 11.0);
+        QVERIFY(pad.begin().next().textList());
+        QCOMPARE(pad.begin().next().textList()->format().style(), QTextListFormat::ListDisc);
+        QCOMPARE(pad.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+
+        QTextDocument office;
+        QVERIFY(readRtf(fixture("libreoffice.rtf"), office, baseFont(), baseColor));
+        const QTextCharFormat title = formatOf(office, QStringLiteral("Заголовок"));
+        QCOMPARE(title.fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Liberation Sans")});
+        QCOMPARE(title.fontPointSize(), 14.0);
+        QCOMPARE(formatOf(office, QStringLiteral("жирным")).fontWeight(), int(QFont::Bold));
+        const QTextCharFormat grey = formatOf(office, QStringLiteral("серым"));
+        QVERIFY(grey.fontItalic());
+        QCOMPARE(grey.foreground().color(), QColor(128, 128, 128));
+        QCOMPARE(formatOf(office, QStringLiteral("Обычный")).fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Liberation Serif")});
     }
 
     void lists() {
