@@ -1,9 +1,150 @@
 #include "app/text_commands.h"
 
+#include "app/clipboard_viewer.h"
+#include "app/command_surface.h"
+#include "app/file_chooser.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
+#include "app/sheets.h"
+#include "common/error.h"
+#include "editing/code_page_conversion.h"
+#include "editing/insertions.h"
+#include "editing/keyword_highlighting.h"
+#include "editing/sheet_editor.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace velto::app {
 
-void installTextCommands(TForm1 &) {}
+namespace {
+
+using editing::CodePageConversion;
+using editing::KeywordLanguage;
+
+std::unique_ptr<FileChooser> &pictureChooser()
+{
+    static std::unique_ptr<FileChooser> chooser = std::make_unique<DialogFileChooser>();
+    return chooser;
+}
+
+editing::SheetEditor &activeEditor(TForm1 &form)
+{
+    return *form.sheetManager()->activeSheet()->editor();
+}
+
+void convert(TForm1 &form, CodePageConversion conversion)
+{
+    if (!editing::convertEditor(activeEditor(form), conversion))
+        serviceMessage(&form, kInvalidUtf8Message, MessageIcon::Warning);
+}
+
+void insertPictureFile(TForm1 &form)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Открыть");
+    request.types = {{QStringLiteral("Изображения (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
+                     {QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}};
+    const std::optional<FileChoice> choice = pictureChooser()->openFile(&form, request);
+    if (!choice)
+        return;
+    QImageReader reader(choice->path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Error(QStringLiteral("Не удалось прочитать изображение из файла \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(choice->path), reader.errorString()));
+    editing::insertPicture(activeEditor(form), image);
+}
+
+}  // namespace
+
+void setPictureChooser(std::unique_ptr<FileChooser> chooser)
+{
+    pictureChooser() = chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>();
+}
+
+QString characterMapProgram()
+{
+    for (const QString &name : {QStringLiteral("gucharmap"), QStringLiteral("kcharselect")}) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+ClipboardViewer *showClipboardViewer(TForm1 &form)
+{
+    auto *viewer = form.findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
+                                                     Qt::FindDirectChildrenOnly);
+    if (!viewer)
+        viewer = new ClipboardViewer(&form);
+    viewer->refresh();
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    return viewer;
+}
+
+void installTextCommands(TForm1 &form)
+{
+    CommandSurface &commands = *form.commands();
+    TForm1 *f = &form;
+
+    const struct {
+        const char *name;
+        CodePageConversion conversion;
+    } conversions[] = {
+        {"OEMAnsi1", CodePageConversion::OemToAnsi},
+        {"AnsiOEM1", CodePageConversion::AnsiToOem},
+        {"DosWin1", CodePageConversion::OemToAnsi},
+        {"WinDos1", CodePageConversion::AnsiToOem},
+        {"Utf8Unicode1", CodePageConversion::Utf8Decode},
+        {"UnicodeUtf81", CodePageConversion::Utf8Encode},
+        // The captions of this pair name the opposite directions; the
+        // commands have always worked this way.
+        {"UTF8Ansi1", CodePageConversion::Utf8Encode},
+        {"UTF8Ansi2", CodePageConversion::Utf8Decode},
+    };
+    for (const auto &c : conversions) {
+        const CodePageConversion conversion = c.conversion;
+        commands.bind(QString::fromLatin1(c.name), [f, conversion] { convert(*f, conversion); });
+    }
+
+    commands.bind(QStringLiteral("HTML1"), [f] { editing::highlightHtml(activeEditor(*f)); });
+    const struct {
+        const char *name;
+        KeywordLanguage language;
+    } languages[] = {
+        {"Other1", KeywordLanguage::Pascal},
+        {"C1", KeywordLanguage::Cpp},
+        {"C2", KeywordLanguage::CSharp},
+    };
+    for (const auto &l : languages) {
+        const KeywordLanguage language = l.language;
+        commands.bind(QString::fromLatin1(l.name),
+                      [f, language] { editing::highlightKeywords(activeEditor(*f), language); });
+    }
+
+    commands.bind(QStringLiteral("N61"), [f] {
+        activeEditor(*f).typeText(editing::dateTimeText(QDateTime::currentDateTime()));
+    });
+    commands.bind(QStringLiteral("N71"), [f] { insertPictureFile(*f); });
+    commands.bind(QStringLiteral("N72"), [] {
+        // No character map installed: nothing to show, and nothing to say.
+        const QString program = characterMapProgram();
+        if (!program.isEmpty())
+            QProcess::startDetached(program, {});
+    });
+    commands.bind(QStringLiteral("XP1"), [f] { showClipboardViewer(*f); });
+    commands.bind(QStringLiteral("N74"),
+                  [] { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); });
+}
 
 }  // namespace velto::app
