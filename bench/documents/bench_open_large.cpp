@@ -2,6 +2,7 @@
 // real main window (offscreen) and reports how long it takes until a typed
 // character has landed at the caret and been painted, with the peak memory.
 #include "app/application.h"
+#include "sample_documents.h"
 #include "app/documents.h"
 #include "app/main_window.h"
 #include "app/sheets.h"
@@ -91,6 +92,22 @@ int main(int argc, char **argv) {
                 megabytes, static_cast<long long>(loaded), static_cast<long long>(usable));
     std::printf("longest pause of the event loop in the 3 s after: %lld ms\n",
                 static_cast<long long>(longest));
+    // A 10 MB formatted RTF into a second sheet.
+    const QString rtfPath = dir.filePath("large.rtf");
+    {
+        QFile rtf(rtfPath);
+        if (!rtf.open(QIODevice::WriteOnly))
+            return 1;
+        rtf.write(velto::bench::sampleRtf(qsizetype(10) * 1024 * 1024));
+    }
+    timer.restart();
+    form.documents()->openFile(rtfPath);
+    const qint64 rtfLoaded = timer.elapsed();
+    form.sheetManager()->activeSheet()->editor()->typeText(QStringLiteral("X"));
+    QCoreApplication::processEvents();
+    std::printf("open %.1f MB RTF: loaded in %lld ms, typing at the caret after %lld ms\n",
+                double(QFile(rtfPath).size()) / (1024 * 1024), static_cast<long long>(rtfLoaded),
+                static_cast<long long>(timer.elapsed()));
     std::printf("peak memory: %.1f MB before, %.1f MB after (%.1fx the file)\n",
                 memoryBefore / 1024.0, peakKilobytes() / 1024.0,
                 (peakKilobytes() - memoryBefore) / 1024.0 / megabytes);

@@ -181,9 +181,19 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
         caret.setKeepPositionOnInsert(true);
         editor->setTextCursor(caret);
         FreshLoad fresh(editor->document());
-        loaded = formats::loadDocument(path, *editor->document(), mode,
-                                       editor->document()->defaultFont(),
-                                       editor->DefAttributes().Color());
+        // One edit for the whole file: the editor lays the text out once at
+        // the end instead of after every paragraph the reader adds.
+        QTextCursor edit(editor->document());
+        edit.beginEditBlock();
+        try {
+            loaded = formats::loadDocument(path, *editor->document(), mode,
+                                           editor->document()->defaultFont(),
+                                           editor->DefAttributes().Color());
+        } catch (...) {
+            edit.endEditBlock();
+            throw;
+        }
+        edit.endEditBlock();
         caret.setKeepPositionOnInsert(false);  // the editor's own caret shares this state
     }
     sheet->setReadAsRich(loaded.readAs == formats::DocumentMode::Rich);
