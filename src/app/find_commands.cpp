@@ -127,9 +127,10 @@ void FindCommands::goTo() {
 void installFindCommands(TForm1 &form) {
     auto *commands = new FindCommands(form);
     CommandSurface &c = *form.commands();
-    // The menu's "Найти в тексте", "Заменить" and "Google" are bound once
-    // the main window's command table expects them enabled.
-    c.bind("ToolButton12", [commands] { commands->showFind(); });
+    for (const char *name : {"miFindText", "ToolButton12"})
+        c.bind(name, [commands] { commands->showFind(); });
+    c.bind("N82", [commands] { commands->showReplace(); });
+    c.bind("miGoogle", [commands] { commands->webSearch(); });
     c.bind("miGoTo", [&form] { form.mainPanel()->showGoToPage(); });
 
     auto editor = [&form] { return form.sheetManager()->activeSheet()->editor(); };

@@ -2,8 +2,12 @@
 
 #include "editing/sheet_editor.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace velto::app {
 
@@ -28,28 +32,62 @@ int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length
     QString documentText = text;
     documentText.replace(u'\v', QChar(0x2028));
 
+    QTextDocument *doc = editor.document();
+    // The character at the top of the view, followed through the edits.
+    QTextCursor top = editor.cursorForPosition(QPoint(0, 0));
     editor.beginUpdate();
-    QTextCursor cursor(editor.document());
-    QTextCursor caret;
+    // Without a page size Qt lays nothing out; given back afterwards, the
+    // size has Qt lay the whole document out again in steps, as after a
+    // load, instead of all at once when the edit block closes.
+    const QSizeF page = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
+
+    // Every occurrence is the same text, so it spans the same number of Qt
+    // characters everywhere.
+    const int first = plan.starts.front();
+    const int qtFirst = editor.toQtPosition(first);
+    const int qtLength = editor.toQtPosition(first + length) - qtFirst;
+    QTextCursor cursor(doc);
     cursor.beginEditBlock();
     // From the end backwards, so the ranges still to come keep their positions.
-    for (int i = int(plan.starts.size()) - 1; i >= 0; --i) {
-        const int start = plan.starts[size_t(i)];
-        cursor.setPosition(editor.toQtPosition(start));
-        cursor.setPosition(editor.toQtPosition(start + length), QTextCursor::KeepAnchor);
+    for (auto it = plan.starts.rbegin(); it != plan.starts.rend(); ++it) {
+        const int start = it + 1 == plan.starts.rend() ? qtFirst : editor.toQtPosition(*it);
+        cursor.setPosition(start);
+        cursor.setPosition(start + qtLength, QTextCursor::KeepAnchor);
         if (documentText.isEmpty())
             cursor.removeSelectedText();
         else
             cursor.insertText(documentText);
-        // A copy follows the later edits before it, so it stays after this
-        // replacement.
-        if (i == plan.last)
-            caret = cursor;
     }
     cursor.endEditBlock();
-    editor.setTextCursor(caret);
+    doc->setPageSize(page);
+    // Qt lays the document out again in steps from its start, and the view
+    // would stay near the start: it goes back to the text it showed as soon
+    // as the layout has reached it, unless the user has scrolled by then.
+    // The caret is Qt's own cursor and keeps its place in the text.
+    const QString restoreName = QStringLiteral("replaceAllViewRestore");
+    delete editor.findChild<QObject *>(restoreName, Qt::FindDirectChildrenOnly);
+    if (top.position() > 0) {
+        auto *restore = new QObject(&editor);
+        restore->setObjectName(restoreName);
+        QScrollBar *bar = editor.verticalScrollBar();
+        QObject::connect(bar, &QScrollBar::actionTriggered, restore, &QObject::deleteLater);
+        QObject::connect(bar, &QScrollBar::rangeChanged, restore, [top, bar, restore] {
+            // Qt lays the blocks out in order: once this one has lines, its
+            // rectangle is known without laying out anything more.
+            const QTextBlock block = top.block();
+            if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+                return;
+            const QTextLine line = block.layout()->lineForTextPosition(top.positionInBlock());
+            const qreal y = top.document()->documentLayout()->blockBoundingRect(block).top() +
+                            (line.isValid() ? line.y() : 0);
+            if (y > bar->maximum())
+                return;
+            bar->setValue(int(y));
+            restore->deleteLater();
+        });
+    }
     editor.endUpdate();
-    editor.ensureCursorVisible();
     return int(plan.starts.size());
 }
 

@@ -16,9 +16,10 @@ namespace velto::app {
 bool replaceSelection(editing::SheetEditor &editor, const QString &text);
 
 // Replaces every planned range (each `length` characters of Text()) by
-// `text`, all as one undoable step, without redrawing in between; the caret
-// ends after the replacement of the plan's last range. A protected editor is
-// left as it is. Returns the number of ranges replaced.
+// `text`, all as one undoable step. The caret keeps its place in the text.
+// Qt lays the result out afterwards in steps, as after a load, and the view
+// returns to the text it showed once the layout has reached it. A protected
+// editor is left as it is. Returns the number of ranges replaced.
 int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length,
                const QString &text);
 

@@ -48,21 +48,11 @@ ReplacePlan planReplaceAll(const QString &text, const QString &what, int selStar
                                   QStringView(text).sliced(selStart, selLength) == what;
     if (!selectionMatches) {
         collect(text, what, 0, text.size(), plan.starts);
-        plan.last = int(plan.starts.size()) - 1;
         return plan;
     }
     collect(text, what, 0, selStart, plan.starts);
-    const int selection = int(plan.starts.size());
     plan.starts.push_back(selStart);
     collect(text, what, selStart + qsizetype(selLength), text.size(), plan.starts);
-    // The selection goes first and the scan from the start of the text
-    // follows, so the caret ends after the last occurrence the scan found,
-    // or after the selection's replacement when the scan found none.
-    const int count = int(plan.starts.size());
-    if (count - 1 > selection)
-        plan.last = count - 1;
-    else
-        plan.last = selection > 0 ? selection - 1 : selection;
     return plan;
 }
 

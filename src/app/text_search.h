@@ -50,9 +50,6 @@ private:
 // input, also when the replacement contains the search text.
 struct ReplacePlan {
     std::vector<int> starts;
-    // Index in `starts` of the range replaced last (the caret ends after its
-    // replacement), -1 when there is nothing to replace.
-    int last = -1;
 };
 ReplacePlan planReplaceAll(const QString &text, const QString &what, int selStart, int selLength);
 

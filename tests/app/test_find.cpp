@@ -187,24 +187,18 @@ private slots:
         QTest::addColumn<int>("selStart");
         QTest::addColumn<int>("selLength");
         QTest::addColumn<QList<int>>("starts");
-        QTest::addColumn<int>("last");
 
-        QTest::newRow("all") << "xax"
-                             << "x" << 0 << 0 << QList<int>{0, 2} << 1;
-        QTest::newRow("none") << "abc"
-                              << "x" << 0 << 0 << QList<int>{} << -1;
-        QTest::newRow("not overlapping") << "aaaa"
-                                         << "aa" << 0 << 0 << QList<int>{0, 2} << 1;
+        // clang-format off
+        QTest::newRow("all") << "xax" << "x" << 0 << 0 << QList<int>{0, 2};
+        QTest::newRow("none") << "abc" << "x" << 0 << 0 << QList<int>{};
+        QTest::newRow("not overlapping") << "aaaa" << "aa" << 0 << 0 << QList<int>{0, 2};
         // The selection is cut out first: the text around it is searched
         // on its own, so "aa" overlapping it is not an occurrence.
-        QTest::newRow("selection in an overlap") << "aaaa"
-                                                 << "aa" << 1 << 2 << QList<int>{1} << 0;
-        QTest::newRow("selection last in the text") << "x-x-x"
-                                                    << "x" << 4 << 1 << QList<int>{0, 2, 4} << 1;
-        QTest::newRow("selection first in the text") << "x-x-x"
-                                                     << "x" << 0 << 1 << QList<int>{0, 2, 4} << 2;
-        QTest::newRow("selection other text") << "x-x"
-                                              << "x" << 1 << 1 << QList<int>{0, 2} << 1;
+        QTest::newRow("selection in an overlap") << "aaaa" << "aa" << 1 << 2 << QList<int>{1};
+        QTest::newRow("selection last") << "x-x-x" << "x" << 4 << 1 << QList<int>{0, 2, 4};
+        QTest::newRow("selection first") << "x-x-x" << "x" << 0 << 1 << QList<int>{0, 2, 4};
+        QTest::newRow("selection other text") << "x-x" << "x" << 1 << 1 << QList<int>{0, 2};
+        // clang-format on
     }
 
     void replacePlans() {
@@ -213,10 +207,8 @@ private slots:
         QFETCH(int, selStart);
         QFETCH(int, selLength);
         QFETCH(QList<int>, starts);
-        QFETCH(int, last);
         const app::ReplacePlan plan = app::planReplaceAll(text, what, selStart, selLength);
         QCOMPARE(QList<int>(plan.starts.begin(), plan.starts.end()), starts);
-        QCOMPARE(plan.last, last);
     }
 
     // --- Find in the main window -------------------------------------------
@@ -260,8 +252,15 @@ private slots:
         QCOMPARE(commands().search().findPosition(), 0);
         findNextClick("bc");
         QCOMPARE(selection(), qMakePair(1, 2));
+        findNextClick("bc");
+        action("miFindText")->trigger();
+        QCOMPARE(commands().search().findPosition(), 0);
+        QVERIFY(findDialog().isVisible());
+        findNextClick("bc");
+        QCOMPARE(selection(), qMakePair(1, 2));
         // "Заменить" keeps the position.
-        commands().showReplace();
+        action("N82")->trigger();
+        QVERIFY(replaceDialog().isVisible());
         QCOMPARE(commands().search().findPosition(), 2);
         QVERIFY(m.shown.isEmpty());
     }
@@ -385,30 +384,20 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
 
-        QTest::newRow("x by y in xax") << "xax" << 0 << 0 << "x"
-                                       << "y"
-                                       << "yay" << 3;
-        QTest::newRow("a by ab ends") << "aaa" << 0 << 0 << "a"
-                                      << "ab"
-                                      << "ababab" << 6;
-        QTest::newRow("text by itself ends") << "abab" << 0 << 0 << "ab"
-                                             << "ab"
-                                             << "abab" << 4;
-        QTest::newRow("aa by a in aaaa, one pass") << "aaaa" << 0 << 0 << "aa"
-                                                   << "a"
-                                                   << "aa" << 2;
-        QTest::newRow("selection first, then the rest") << "x-x-x" << 4 << 1 << "x"
-                                                        << "yy"
-                                                        << "yy-yy-yy" << 5;
-        QTest::newRow("selection alone") << "x" << 0 << 1 << "x"
-                                         << ""
-                                         << "" << 0;
-        QTest::newRow("lines") << "a\r\nba\r\na" << 0 << 0 << "a"
-                               << "zz"
-                               << "zz\r\nbzz\r\nzz" << 11;
-        QTest::newRow("line breaks replaced") << "a\r\nb\r\nc" << 0 << 0 << "\r\n"
-                                              << "+"
-                                              << "a+b+c" << 4;
+        // The caret keeps its place in the text; at the start of an
+        // occurrence or on a selected one it ends after the replacement.
+        // clang-format off
+        QTest::newRow("x by y in xax") << "xax" << 0 << 0 << "x" << "y" << "yay" << 1;
+        QTest::newRow("a by ab ends") << "aaa" << 0 << 0 << "a" << "ab" << "ababab" << 2;
+        QTest::newRow("text by itself ends") << "abab" << 0 << 0 << "ab" << "ab" << "abab" << 2;
+        QTest::newRow("aa by a in aaaa, one pass") << "aaaa" << 0 << 0 << "aa" << "a" << "aa" << 1;
+        QTest::newRow("selection first, then the rest")
+            << "x-x-x" << 4 << 1 << "x" << "yy" << "yy-yy-yy" << 8;
+        QTest::newRow("selection alone") << "x" << 0 << 1 << "x" << "" << "" << 0;
+        QTest::newRow("lines") << "a\r\nba\r\na" << 0 << 0 << "a" << "zz" << "zz\r\nbzz\r\nzz" << 2;
+        QTest::newRow("line breaks replaced") << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << "+" << "a+b+c" << 0;
+        QTest::newRow("caret between occurrences") << "ab x ab" << 3 << 0 << "ab" << "c" << "c x c" << 2;
+        // clang-format on
         QTest::newRow("nothing found") << "abc" << 1 << 1 << "x"
                                        << "y"
                                        << "abc" << -1;
@@ -477,7 +466,7 @@ private slots:
     void webSearchOpensTheSearchPage() {
         setText("secret text");
         editor()->SelectAll();
-        commands().webSearch();
+        action("miGoogle")->trigger();
         QCOMPARE(opened_.size(), 1);
         QCOMPARE(opened_[0].toString(), QString("https://www.google.com/search?"));
         QVERIFY(!opened_[0].toString().contains("secret"));
@@ -673,8 +662,9 @@ private slots:
 
     void commandsAreEnabled_data() {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"ToolButton12", "miGoTo", "ToolButton15", "ToolButton16",
-                                 "miPopupScrollUp", "miPopupScrollDown"})
+        for (const char *name :
+             {"N82", "miFindText", "ToolButton12", "miGoogle", "miGoTo", "ToolButton15",
+              "ToolButton16", "miPopupScrollUp", "miPopupScrollDown"})
             QTest::newRow(name) << name;
     }
 
