@@ -452,6 +452,28 @@ private slots:
         QVERIFY(check.charFormat().fontWeight() != int(QFont::Bold));
     }
 
+    void replaceAllKeepsTheView() {
+        Messages m;
+        form().resize(700, 400);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        // Large enough for Qt to lay the result out in several steps.
+        QString text;
+        for (int i = 0; i < 40000; ++i) text += QString("строка x %1\r\n").arg(i);
+        editor()->setLinesText(text);
+        // The view away from the caret, which stays at the start.
+        editor()->setSelStart(0);
+        editor()->verticalScrollBar()->setValue(editor()->verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+        const int topBlock = editor()->cursorForPosition(QPoint(0, 0)).blockNumber();
+        QVERIFY(topBlock > 1000);
+        replaceClick("x", "yy", true);
+        QCOMPARE(editor()->Text().count("yy"), 40000);
+        // Back on its text, give or take the line cut by the top edge.
+        QTRY_VERIFY(qAbs(editor()->cursorForPosition(QPoint(0, 0)).blockNumber() - topBlock) <= 1);
+        QCOMPARE(editor()->SelStart(), 0);
+    }
+
     void protectedSheetIsNotChanged() {
         Messages m;
         setText("x x");
