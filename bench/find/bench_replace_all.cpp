@@ -1,10 +1,8 @@
 // Replace-all through the replace window's command in a real main window
-// (offscreen): a 5 MB document holding 100 000 occurrences, the view in the
-// middle of it. Prints how long the command takes, the longest the window
-// then stays busy at a time while Qt lays the result out in steps, when the
-// view is back on its text, the undo, and sed's time for the same
-// replacement on the same text; checks that both give the same text. Asserts
-// nothing about speed.
+// (offscreen): a 5 MB document holding 100 000 occurrences. Prints how long the command takes, the
+// longest the window then stays busy at a time while Qt lays the result out in steps, when the view
+// is back on its text, the undo, and sed's time for the same replacement on the same text; checks
+// that both give the same text. Asserts nothing about speed.
 //
 // Run: bench_replace_all [megabytes] [occurrences]
 
@@ -112,35 +110,64 @@ int main(int argc, char **argv) {
 
     const QString text = sampleText(qint64(megabytes * 1024 * 1024), occurrences);
     editor->setLinesText(text);
-    editor->setSelStart(editor->textLength() / 2);
-    editor->document()->documentLayout()->documentSize();
-    QCoreApplication::processEvents();
-    const int shownAt = bar->value();
-    std::printf("document: %.1f MB, %d paragraphs, %d occurrences of \"%s\"; view at %d of %d px\n",
+    std::printf("document: %.1f MB, %d paragraphs, %d occurrences of \"%s\"\n",
                 double(editor->textLength()) / (1024 * 1024), editor->document()->blockCount(),
-                int(text.count(what)), qPrintable(what), shownAt, bar->maximum());
+                int(text.count(what)), qPrintable(what));
 
     app::FindCommands *commands = app::FindCommands::of(form);
-    QElapsedTimer timer;
-    timer.start();
-    commands->replaceAll(what, with);
-    const qint64 command = timer.nsecsElapsed();
-    qint64 viewBack = 0;
-    const qint64 stall = longestStall(
-        [&] { return std::abs(bar->value() - shownAt) < 2000 && bar->maximum() > shownAt; },
-        &viewBack);
-    std::printf(
-        "replace-all: command %.0f ms; then Qt lays the result out in steps, the window "
-        "busy at most %.0f ms at a time; the view back on its text after %.0f ms more "
-        "(at %d px)\n",
-        ms(command), ms(stall), ms(viewBack), bar->value());
-    const QString replaced = editor->Text();
-
-    timer.restart();
-    editor->Undo();
-    editor->document()->documentLayout()->documentSize();
-    std::printf("undo of the replace-all (one step, Qt's own): %.0f ms, text %s\n",
-                ms(timer.nsecsElapsed()), editor->Text() == text ? "restored" : "DIFFERS");
+    QString replaced;
+    // Twice: with the caret and the view in the middle of the text, and with
+    // both at its start, as right after opening a file. The caret has to be
+    // laid out to be drawn, so the first pays for laying out half the text
+    // before the window answers again.
+    for (const bool middle : {true, false}) {
+        editor->setSelStart(middle ? editor->textLength() / 2 : 0);
+        if (!middle)
+            bar->setValue(0);
+        editor->document()->documentLayout()->documentSize();
+        QCoreApplication::processEvents();
+        const int shownAt = bar->value();
+        std::printf("%s: caret at %d, view at %d of %d px\n",
+                    middle ? "caret and view in the middle" : "caret and view at the start",
+                    editor->SelStart(), shownAt, bar->maximum());
+        QElapsedTimer timer;
+        timer.start();
+        commands->replaceAll(what, with);
+        const qint64 command = timer.nsecsElapsed();
+        // Done when the view is back and the scroll range (the laid-out
+        // height) has stopped growing for half a second.
+        qint64 viewBack = -1;
+        qint64 settled = 0;
+        int lastMaximum = -1;
+        QElapsedTimer since;
+        since.start();
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 stall = longestStall(
+            [&] {
+                if (bar->maximum() != lastMaximum) {
+                    lastMaximum = bar->maximum();
+                    since.restart();
+                }
+                if (viewBack < 0 && std::abs(bar->value() - shownAt) < 2000 &&
+                    bar->maximum() > shownAt)
+                    viewBack = clock.nsecsElapsed();
+                return viewBack >= 0 && since.elapsed() > 500;
+            },
+            &settled);
+        std::printf(
+            "  replace-all: command %.0f ms; then Qt lays the result out in steps: the "
+            "view back on its text after %.0f ms, the scroll range settled after %.0f ms, the "
+            "window "
+            "busy at most %.0f ms at a time\n",
+            ms(command), ms(viewBack), ms(settled) - 500, ms(stall));
+        replaced = editor->Text();
+        timer.restart();
+        editor->Undo();
+        editor->document()->documentLayout()->documentSize();
+        std::printf("  undo of the replace-all (one step, the editor's own): %.0f ms, text %s\n",
+                    ms(timer.nsecsElapsed()), editor->Text() == text ? "restored" : "DIFFERS");
+    }
 
     // sed on the same text, as a file in UTF-8 with the same line breaks.
     const QString input = dir.filePath("input.txt");
@@ -159,7 +186,8 @@ int main(int argc, char **argv) {
     QProcess process;
     process.setStandardInputFile(input);
     process.setStandardOutputFile(output);
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     process.start(sed, {QStringLiteral("s/%1/%2/g").arg(what, with)});
     process.waitForFinished(-1);
     const qint64 sedTime = timer.nsecsElapsed();
