@@ -19,8 +19,7 @@ ClipboardViewer::ClipboardViewer(QWidget *parent)
       text_(new QPlainTextEdit),
       pictureArea_(new QScrollArea),
       picture_(new QLabel),
-      empty_(new QLabel(QStringLiteral("Буфер обмена пуст")))
-{
+      empty_(new QLabel(QStringLiteral("Буфер обмена пуст"))) {
     setObjectName(QStringLiteral("ClipboardViewer"));
     setWindowTitle(QStringLiteral("Буфер обмена"));
     resize(420, 300);
@@ -39,12 +38,12 @@ ClipboardViewer::ClipboardViewer(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
 
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &ClipboardViewer::refresh);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &ClipboardViewer::refresh);
     refresh();
 }
 
-void ClipboardViewer::refresh()
-{
+void ClipboardViewer::refresh() {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (data && data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
@@ -67,8 +66,7 @@ void ClipboardViewer::refresh()
     pages_->setCurrentWidget(empty_);
 }
 
-QString ClipboardViewer::shownKind() const
-{
+QString ClipboardViewer::shownKind() const {
     if (pages_->currentWidget() == text_)
         return QStringLiteral("text");
     if (pages_->currentWidget() == pictureArea_)
@@ -76,13 +74,11 @@ QString ClipboardViewer::shownKind() const
     return QStringLiteral("empty");
 }
 
-QString ClipboardViewer::shownText() const
-{
+QString ClipboardViewer::shownText() const {
     return text_->toPlainText();
 }
 
-QImage ClipboardViewer::shownPicture() const
-{
+QImage ClipboardViewer::shownPicture() const {
     return picture_->pixmap().toImage();
 }
 

@@ -28,25 +28,21 @@ namespace {
 using editing::CodePageConversion;
 using editing::KeywordLanguage;
 
-std::unique_ptr<FileChooser> &pictureChooser()
-{
+std::unique_ptr<FileChooser> &pictureChooser() {
     static std::unique_ptr<FileChooser> chooser = std::make_unique<DialogFileChooser>();
     return chooser;
 }
 
-editing::SheetEditor &activeEditor(TForm1 &form)
-{
+editing::SheetEditor &activeEditor(TForm1 &form) {
     return *form.sheetManager()->activeSheet()->editor();
 }
 
-void convert(TForm1 &form, CodePageConversion conversion)
-{
+void convert(TForm1 &form, CodePageConversion conversion) {
     if (!editing::convertEditor(activeEditor(form), conversion))
         serviceMessage(&form, kInvalidUtf8Message, MessageIcon::Warning);
 }
 
-void insertPictureFile(TForm1 &form)
-{
+void insertPictureFile(TForm1 &form) {
     FileDialogRequest request;
     request.title = QStringLiteral("Открыть");
     request.types = {{QStringLiteral("Изображения (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
@@ -64,13 +60,11 @@ void insertPictureFile(TForm1 &form)
 
 }  // namespace
 
-void setPictureChooser(std::unique_ptr<FileChooser> chooser)
-{
+void setPictureChooser(std::unique_ptr<FileChooser> chooser) {
     pictureChooser() = chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>();
 }
 
-QString characterMapProgram()
-{
+QString characterMapProgram() {
     for (const QString &name : {QStringLiteral("gucharmap"), QStringLiteral("kcharselect")}) {
         const QString path = QStandardPaths::findExecutable(name);
         if (!path.isEmpty())
@@ -79,8 +73,7 @@ QString characterMapProgram()
     return {};
 }
 
-ClipboardViewer *showClipboardViewer(TForm1 &form)
-{
+ClipboardViewer *showClipboardViewer(TForm1 &form) {
     auto *viewer = form.findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
                                                      Qt::FindDirectChildrenOnly);
     if (!viewer)
@@ -92,8 +85,7 @@ ClipboardViewer *showClipboardViewer(TForm1 &form)
     return viewer;
 }
 
-void installTextCommands(TForm1 &form)
-{
+void installTextCommands(TForm1 &form) {
     CommandSurface &commands = *form.commands();
     TForm1 *f = &form;
 

@@ -12,8 +12,7 @@
 
 namespace velto::editing {
 
-QString longTimeFormatWithoutZone(const QLocale &locale)
-{
+QString longTimeFormatWithoutZone(const QLocale &locale) {
     const QString format = locale.timeFormat(QLocale::LongFormat);
     QString out;
     bool quoted = false;
@@ -26,8 +25,7 @@ QString longTimeFormatWithoutZone(const QLocale &locale)
             continue;
         }
         // The zone and the blank that separates it from its neighbour.
-        while (i + 1 < format.size() && format.at(i + 1) == u't')
-            ++i;
+        while (i + 1 < format.size() && format.at(i + 1) == u't') ++i;
         if (!out.isEmpty() && out.back().isSpace())
             out.chop(1);
         else if (i + 1 < format.size() && format.at(i + 1).isSpace())
@@ -36,16 +34,14 @@ QString longTimeFormatWithoutZone(const QLocale &locale)
     return out.trimmed();
 }
 
-QString dateTimeText(const QDateTime &moment, const QLocale &locale)
-{
+QString dateTimeText(const QDateTime &moment, const QLocale &locale) {
     // One reading of the clock for both halves, so that midnight cannot give
     // one day's date with the next day's time.
     return locale.toString(moment.date(), QLocale::ShortFormat) + u' ' +
            locale.toString(moment.time(), longTimeFormatWithoutZone(locale)) + u' ';
 }
 
-void insertPicture(SheetEditor &editor, const QImage &image)
-{
+void insertPicture(SheetEditor &editor, const QImage &image) {
     if (image.isNull() || editor.isReadOnly())
         return;
     if (qint64(editor.textLength()) - editor.SelLength() + 1 > editor.MaxLength())
@@ -55,9 +51,9 @@ void insertPicture(SheetEditor &editor, const QImage &image)
     // A name no picture of this document carries yet; a resource stays with
     // the document after its picture is deleted, so undo can bring it back.
     int serial = 1;
-    while (document->resource(QTextDocument::ImageResource,
-                              QUrl(formats::pictureResourceName(serial)))
-               .isValid())
+    while (
+        document->resource(QTextDocument::ImageResource, QUrl(formats::pictureResourceName(serial)))
+            .isValid())
         ++serial;
     const QString name = formats::pictureResourceName(serial);
     document->addResource(QTextDocument::ImageResource, QUrl(name), image);

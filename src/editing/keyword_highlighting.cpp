@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace velto::editing {
 
 namespace {
@@ -55,8 +57,7 @@ const QStringList kPascal = {
 };
 // clang-format on
 
-const QSet<QString> &keywordSet(KeywordLanguage language)
-{
+const QSet<QString> &keywordSet(KeywordLanguage language) {
     // Membership gives the same answer as comparing in table order: the
     // first equal entry only has to exist.
     static const QSet<QString> sets[] = {
@@ -67,64 +68,119 @@ const QSet<QString> &keywordSet(KeywordLanguage language)
     return sets[int(language)];
 }
 
-// The word as the tables are compared with it.
-QString comparisonForm(const QString &word)
-{
-    QString out;
-    out.reserve(word.size());
+// The word as the tables are compared with it, written into `out`.
+void comparisonForm(QStringView word, QString &out) {
+    out.clear();
     for (const QChar c : word) {
         if (c == u' ' || c == u'\n' || c == u'\r')
             continue;
         out.append(c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c);
     }
-    return out;
 }
 
-// Whether any character of the Qt range [from, to) would change under the
-// modifier.
-bool rangeNeeds(const QTextDocument &document, int from, int to, const QTextCharFormat &modifier)
-{
-    const QMap<int, QVariant> properties = modifier.properties();
-    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
-                continue;
-            const QTextCharFormat format = fragment.charFormat();
-            for (auto p = properties.cbegin(); p != properties.cend(); ++p) {
-                if (!format.hasProperty(p.key()) || format.property(p.key()) != p.value())
-                    return true;
-            }
-        }
-        // The paragraph break is formatted like a character, too.
-        const int breakPosition = block.position() + block.length() - 1;
-        if (breakPosition >= from && breakPosition < to && block.next().isValid()) {
-            const QTextCharFormat format = block.next().charFormat();
-            for (auto p = properties.cbegin(); p != properties.cend(); ++p) {
-                if (!format.hasProperty(p.key()) || format.property(p.key()) != p.value())
-                    return true;
-            }
-        }
+bool isKeywordView(QStringView word, KeywordLanguage language, QString &buffer) {
+    // Words longer than every entry need no look-up; CR, LF and spaces may
+    // still shorten a word, so the count is taken after removing them.
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (const QStringList *table : {&kPascal, &kCpp, &kCSharp})
+            for (const QString &entry : *table) n = std::max(n, entry.size());
+        return n;
+    }();
+    if (word.size() > 4 * longest)
+        return false;
+    comparisonForm(word, buffer);
+    return buffer.size() <= longest && keywordSet(language).contains(buffer);
+}
+
+bool lacks(const QTextCharFormat &format, const QMap<int, QVariant> &properties) {
+    for (auto p = properties.cbegin(); p != properties.cend(); ++p) {
+        if (!format.hasProperty(p.key()) || format.property(p.key()) != p.value())
+            return true;
     }
     return false;
 }
 
+// Walks the document's fragments once, front to back, for ranges given in
+// ascending order. Positions are counted along, as asking a block or a
+// fragment for its position searches the document each time.
+class FragmentWalker {
+public:
+    explicit FragmentWalker(const QTextDocument &document)
+        : block_(document.begin()), blockStart_(0), it_(block_.begin()), itStart_(0) {}
+
+    // Whether a character of [from, to), paragraph breaks included, would
+    // change under the properties.
+    bool needs(int from, int to, const QMap<int, QVariant> &properties) {
+        while (block_.isValid() && blockStart_ + block_.length() <= from) {
+            blockStart_ += block_.length();
+            block_ = block_.next();
+            it_ = block_.begin();
+            itStart_ = blockStart_;
+        }
+        // Fragments wholly before the range are passed for good.
+        while (!it_.atEnd() && itStart_ + it_.fragment().length() <= from) {
+            itStart_ += it_.fragment().length();
+            ++it_;
+        }
+        QTextBlock block = block_;
+        int blockStart = blockStart_;
+        QTextBlock::iterator it = it_;
+        int position = itStart_;
+        while (block.isValid() && blockStart < to) {
+            for (; !it.atEnd() && position < to; ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (position + fragment.length() > from && lacks(fragment.charFormat(), properties))
+                    return true;
+                position += fragment.length();
+            }
+            // The break after a paragraph is formatted like a character; the
+            // next paragraph keeps its format.
+            const int breakPosition = blockStart + block.length() - 1;
+            const QTextBlock next = block.next();
+            if (breakPosition >= from && breakPosition < to && next.isValid() &&
+                lacks(next.charFormat(), properties))
+                return true;
+            blockStart += block.length();
+            block = next;
+            it = block.begin();
+            position = blockStart;
+        }
+        return false;
+    }
+
+private:
+    QTextBlock block_;
+    int blockStart_;
+    QTextBlock::iterator it_;
+    int itStart_;
+};
+
+// A change of format and the properties it sets, looked at once.
+struct Modifier {
+    explicit Modifier(const QTextCharFormat &format)
+        : format(format), properties(format.properties()) {}
+    QTextCharFormat format;
+    QMap<int, QVariant> properties;
+};
+
+// A range of the document in Qt's positions.
 struct QtRange {
     int from;
     int to;
-    QTextCharFormat modifier;
+    const Modifier *modifier;
 };
 
-// Applies the formats as one edit. Nothing is recorded when every range
-// already looks right, so the document stays unmodified then.
-void applyFormats(SheetEditor &editor, const QList<QtRange> &ranges)
-{
-    QTextDocument *document = editor.document();
-    QTextCursor cursor(document);
+// Applies the formats (ranges in ascending order) as one edit. Nothing is
+// recorded when every range already looks right, so the document stays
+// unmodified then.
+void applyFormats(QTextDocument &document, const QList<QtRange> &ranges) {
+    QTextCursor cursor(&document);
+    FragmentWalker walker(document);
     bool open = false;
     for (const QtRange &range : ranges) {
-        if (range.to <= range.from || !rangeNeeds(*document, range.from, range.to, range.modifier))
+        if (range.to <= range.from ||
+            !walker.needs(range.from, range.to, range.modifier->properties))
             continue;
         if (!open) {
             cursor.beginEditBlock();
@@ -132,31 +188,42 @@ void applyFormats(SheetEditor &editor, const QList<QtRange> &ranges)
         }
         cursor.setPosition(range.from);
         cursor.setPosition(range.to, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(range.modifier);
+        cursor.mergeCharFormat(range.modifier->format);
     }
     if (open)
         cursor.endEditBlock();
 }
 
+// The document's text in Qt's positions: one character a paragraph break,
+// spelled as a line feed. The scans give the same words as on the editor's
+// text, where a break is CR LF: the CR is never part of a keyword test, and
+// in Qt's positions it is the break itself, which a word does not cover.
+QString documentText(const QTextDocument &document) {
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
 }  // namespace
 
-const QStringList &keywordTable(KeywordLanguage language)
-{
+const QStringList &keywordTable(KeywordLanguage language) {
     switch (language) {
-    case KeywordLanguage::Pascal: return kPascal;
-    case KeywordLanguage::Cpp: return kCpp;
-    case KeywordLanguage::CSharp: return kCSharp;
+        case KeywordLanguage::Pascal:
+            return kPascal;
+        case KeywordLanguage::Cpp:
+            return kCpp;
+        case KeywordLanguage::CSharp:
+            return kCSharp;
     }
     return kPascal;
 }
 
-bool isKeyword(const QString &word, KeywordLanguage language)
-{
-    return keywordSet(language).contains(comparisonForm(word));
+bool isKeyword(const QString &word, KeywordLanguage language) {
+    QString buffer;
+    return isKeywordView(word, language, buffer);
 }
 
-QList<TextRange> findKeywords(const QString &text, KeywordLanguage language)
-{
+QList<TextRange> findKeywords(const QString &text, KeywordLanguage language) {
     const QString s = text + QStringLiteral(" \r\n");
     const qsizetype n = s.size();
     QList<TextRange> found;
@@ -166,6 +233,7 @@ QList<TextRange> findKeywords(const QString &text, KeywordLanguage language)
     qsizetype nextFeed = -1;
     qsizetype from = 0;
     qsizetype a = 0;
+    QString buffer;
     do {
         if (nextSpace < from && nextSpace != n) {
             nextSpace = s.indexOf(u' ', from);
@@ -183,8 +251,8 @@ QList<TextRange> findKeywords(const QString &text, KeywordLanguage language)
         if (b < a)
             a = b;
         if (a > 1) {
-            const QString word = s.mid(from, a - 1);
-            if (word != u" " && isKeyword(word, language))
+            const QStringView word = QStringView(s).mid(from, a - 1);
+            if (word != u" " && isKeywordView(word, language, buffer))
                 found.append({int(from), int(word.size())});
         }
         from += a;
@@ -192,8 +260,7 @@ QList<TextRange> findKeywords(const QString &text, KeywordLanguage language)
     return found;
 }
 
-HtmlColouring htmlColours(const QString &text)
-{
+HtmlColouring htmlColours(const QString &text) {
     HtmlColouring result;
     bool inTag = false;
     bool inQuote = false;
@@ -234,48 +301,52 @@ HtmlColouring htmlColours(const QString &text)
     return result;
 }
 
-void highlightHtml(SheetEditor &editor)
-{
+void highlightHtml(SheetEditor &editor) {
     editor.setFocus();
-    const QString text = editor.Text();
-    const HtmlColouring colouring = htmlColours(text);
+    QTextDocument &document = *editor.document();
+    const HtmlColouring colouring = htmlColours(documentText(document));
+    const auto colourModifier = [](const QColor &colour) {
+        QTextCharFormat format;
+        format.setForeground(colour);
+        return Modifier(format);
+    };
+    const Modifier text = colourModifier(kHtmlTextColour);
+    const Modifier tag = colourModifier(kHtmlTagColour);
+    const Modifier quoted = colourModifier(kHtmlQuotedColour);
     QList<QtRange> ranges;
     ranges.reserve(colouring.runs.size());
     for (const ColourRun &run : colouring.runs) {
-        QTextCharFormat modifier;
-        modifier.setForeground(run.colour);
-        // A paragraph break is one character of the document: a run that
-        // ends on its CR or starts on its LF ends or starts at the break.
-        ranges.append({editor.toQtPosition(run.start), editor.toQtPosition(run.start + run.length),
-                       modifier});
+        const Modifier *modifier = run.colour == kHtmlTagColour      ? &tag
+                                   : run.colour == kHtmlQuotedColour ? &quoted
+                                                                     : &text;
+        ranges.append({run.start, run.start + run.length, modifier});
     }
     editor.beginUpdate();
-    applyFormats(editor, ranges);
-    editor.setSelStart(int(text.size()));
+    applyFormats(document, ranges);
+    editor.setSelStart(editor.textLength());
     // The caret at the end takes the colour the state ends in, for what is
     // typed there next.
     editor.SelAttributes().setColor(colouring.colourAtEnd);
     editor.endUpdate();
 }
 
-void highlightKeywords(SheetEditor &editor, KeywordLanguage language)
-{
-    const QString text = editor.Text();
-    QTextCharFormat modifier;
-    modifier.setForeground(kKeywordColour);
+void highlightKeywords(SheetEditor &editor, KeywordLanguage language) {
+    QTextDocument &document = *editor.document();
+    QTextCharFormat format;
+    format.setForeground(kKeywordColour);
     // The style set {bold}: the other three flags go off.
-    modifier.setFontWeight(QFont::Bold);
-    modifier.setFontItalic(false);
-    modifier.setFontStrikeOut(false);
-    formats::setUnderlineKind(modifier, formats::UnderlineKind::None);
-    modifier.setProperty(formats::UnderlineKindProperty, int(formats::UnderlineKind::None));
+    format.setFontWeight(QFont::Bold);
+    format.setFontItalic(false);
+    format.setFontStrikeOut(false);
+    formats::setUnderlineKind(format, formats::UnderlineKind::None);
+    format.setProperty(formats::UnderlineKindProperty, int(formats::UnderlineKind::None));
+    const Modifier modifier(format);
     QList<QtRange> ranges;
-    for (const TextRange &range : findKeywords(text, language))
-        ranges.append({editor.toQtPosition(range.start),
-                       editor.toQtPosition(range.start + range.length), modifier});
+    for (const TextRange &range : findKeywords(documentText(document), language))
+        ranges.append({range.start, range.start + range.length, &modifier});
     editor.beginUpdate();
-    applyFormats(editor, ranges);
-    editor.setSelStart(int(text.size()));
+    applyFormats(document, ranges);
+    editor.setSelStart(editor.textLength());
     editor.endUpdate();
     editor.setFocus();
 }

@@ -43,16 +43,14 @@ struct Messages {
 
 QString ansiText(const QByteArray &bytes) {
     QString out;
-    for (const char b : bytes)
-        out.append(editing::ByteCodePage::ansi().decode(std::uint8_t(b)));
+    for (const char b : bytes) out.append(editing::ByteCodePage::ansi().decode(std::uint8_t(b)));
     return out;
 }
 
 QImage testPicture() {
     QImage image(6, 4, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(40 * x, 60 * y, 90));
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(40 * x, 60 * y, 90));
     return image;
 }
 
@@ -112,25 +110,44 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("OEM -> Ansi") << "OEMAnsi1" << "OEM -> Ansi" << true;
-        QTest::newRow("Ansi -> OEM") << "AnsiOEM1" << "Ansi -> OEM" << true;
-        QTest::newRow("Dos -> Win") << "DosWin1" << "Dos -> Win" << true;
-        QTest::newRow("Win -> Dos") << "WinDos1" << "Win ->  Dos" << true;
-        QTest::newRow("UTF-8 -> Unicode") << "Utf8Unicode1" << "UTF-8 -> Unicode" << true;
-        QTest::newRow("Unicode -> UTF-8") << "UnicodeUtf81" << "Unicode -> UTF-8" << true;
-        QTest::newRow("UTF-8 -> Ansi") << "UTF8Ansi1" << "UTF-8 -> Ansi" << true;
-        QTest::newRow("Ansi -> UTF-8") << "UTF8Ansi2" << "Ansi -> UTF-8" << true;
-        QTest::newRow("UCS4 -> Unicode") << "UCS41" << "UCS4 -> Unicode" << false;
-        QTest::newRow("Unicode -> UCS-4") << "UnicodeUCS41" << "Unicode -> UCS-4" << false;
-        QTest::newRow("HTML") << "HTML1" << "HTML" << true;
-        QTest::newRow("Pascal") << "Other1" << "Pascal" << true;
-        QTest::newRow("C++") << "C1" << "C++" << true;
-        QTest::newRow("C#") << "C2" << "C#" << true;
-        QTest::newRow("date") << "N61" << "Дата и время" << true;
-        QTest::newRow("picture") << "N71" << "Изображение" << true;
-        QTest::newRow("symbol") << "N72" << "Символ" << true;
-        QTest::newRow("clipboard viewer") << "XP1" << "Посмотреть содержимое буфера(XP)" << true;
-        QTest::newRow("clear clipboard") << "N74" << "Очистить буфер обмена" << true;
+        QTest::newRow("OEM -> Ansi") << "OEMAnsi1"
+                                     << "OEM -> Ansi" << true;
+        QTest::newRow("Ansi -> OEM") << "AnsiOEM1"
+                                     << "Ansi -> OEM" << true;
+        QTest::newRow("Dos -> Win") << "DosWin1"
+                                    << "Dos -> Win" << true;
+        QTest::newRow("Win -> Dos") << "WinDos1"
+                                    << "Win ->  Dos" << true;
+        QTest::newRow("UTF-8 -> Unicode") << "Utf8Unicode1"
+                                          << "UTF-8 -> Unicode" << true;
+        QTest::newRow("Unicode -> UTF-8") << "UnicodeUtf81"
+                                          << "Unicode -> UTF-8" << true;
+        QTest::newRow("UTF-8 -> Ansi") << "UTF8Ansi1"
+                                       << "UTF-8 -> Ansi" << true;
+        QTest::newRow("Ansi -> UTF-8") << "UTF8Ansi2"
+                                       << "Ansi -> UTF-8" << true;
+        QTest::newRow("UCS4 -> Unicode") << "UCS41"
+                                         << "UCS4 -> Unicode" << false;
+        QTest::newRow("Unicode -> UCS-4") << "UnicodeUCS41"
+                                          << "Unicode -> UCS-4" << false;
+        QTest::newRow("HTML") << "HTML1"
+                              << "HTML" << true;
+        QTest::newRow("Pascal") << "Other1"
+                                << "Pascal" << true;
+        QTest::newRow("C++") << "C1"
+                             << "C++" << true;
+        QTest::newRow("C#") << "C2"
+                            << "C#" << true;
+        QTest::newRow("date") << "N61"
+                              << "Дата и время" << true;
+        QTest::newRow("picture") << "N71"
+                                 << "Изображение" << true;
+        QTest::newRow("symbol") << "N72"
+                                << "Символ" << true;
+        QTest::newRow("clipboard viewer") << "XP1"
+                                          << "Посмотреть содержимое буфера(XP)" << true;
+        QTest::newRow("clear clipboard") << "N74"
+                                         << "Очистить буфер обмена" << true;
     }
 
     void commandsAreBound() {

@@ -16,19 +16,15 @@ Q_DECLARE_METATYPE(velto::editing::CodePageConversion)
 namespace {
 
 // The text a byte string shows in the ANSI code page.
-QString ansiText(const QByteArray &bytes)
-{
+QString ansiText(const QByteArray &bytes) {
     QString out;
-    for (const char b : bytes)
-        out.append(ByteCodePage::ansi().decode(std::uint8_t(b)));
+    for (const char b : bytes) out.append(ByteCodePage::ansi().decode(std::uint8_t(b)));
     return out;
 }
 
-QString oemText(const QByteArray &bytes)
-{
+QString oemText(const QByteArray &bytes) {
     QString out;
-    for (const char b : bytes)
-        out.append(ByteCodePage::oem().decode(std::uint8_t(b)));
+    for (const char b : bytes) out.append(ByteCodePage::oem().decode(std::uint8_t(b)));
     return out;
 }
 
@@ -42,8 +38,7 @@ class TestCodePageConversion : public QObject {
 private:
     std::unique_ptr<SheetEditor> editor_;
 
-    SheetEditor &shown(int width)
-    {
+    SheetEditor &shown(int width) {
         editor_->resize(width, 300);
         editor_->show();
         if (!QTest::qWaitForWindowExposed(editor_.get()))
@@ -55,8 +50,7 @@ private slots:
     void init() { editor_ = std::make_unique<SheetEditor>(); }
     void cleanup() { editor_.reset(); }
 
-    void codePagesComeFromTheConverters()
-    {
+    void codePagesComeFromTheConverters() {
         QCOMPARE(ByteCodePage::ansi().decode(0xC4), QChar(0x0414));  // Д
         QCOMPARE(ByteCodePage::oem().decode(0x84), QChar(0x0414));
         QCOMPARE(ByteCodePage::ansi().encode(0x0430), 0xE0);
@@ -69,13 +63,16 @@ private slots:
         }
         // Every byte has a character of its own, so bytes survive a round.
         for (int b = 0; b < 256; ++b) {
-            QCOMPARE(ByteCodePage::ansi().encode(ByteCodePage::ansi().decode(std::uint8_t(b)).unicode()), b);
-            QCOMPARE(ByteCodePage::oem().encode(ByteCodePage::oem().decode(std::uint8_t(b)).unicode()), b);
+            QCOMPARE(
+                ByteCodePage::ansi().encode(ByteCodePage::ansi().decode(std::uint8_t(b)).unicode()),
+                b);
+            QCOMPARE(
+                ByteCodePage::oem().encode(ByteCodePage::oem().decode(std::uint8_t(b)).unicode()),
+                b);
         }
     }
 
-    void conversions_data()
-    {
+    void conversions_data() {
         QTest::addColumn<CodePageConversion>("conversion");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
@@ -88,18 +85,22 @@ private slots:
         QTest::newRow("ascii decoded") << CodePageConversion::Utf8Decode << "plain 1+2=3\r\n"
                                        << "plain 1+2=3\r\n";
         // The byte 0x98, which no ANSI character owns, carries И.
-        QTest::newRow("И encoded") << CodePageConversion::Utf8Encode << QString::fromUtf8("И")
-                                   << ansiText("\xD0\x98");
-        QTest::newRow("И decoded") << CodePageConversion::Utf8Decode << ansiText("\xD0\x98")
-                                   << QString::fromUtf8("И");
-        QTest::newRow("decoded character outside ANSI")
-            << CodePageConversion::Utf8Decode << ansiText("a\xE2\x98\xBA" "b") << "a?b";
+        QTest::newRow("И encoded")
+            << CodePageConversion::Utf8Encode << QString::fromUtf8("И") << ansiText("\xD0\x98");
+        QTest::newRow("И decoded")
+            << CodePageConversion::Utf8Decode << ansiText("\xD0\x98") << QString::fromUtf8("И");
+        QTest::newRow("decoded character outside ANSI") << CodePageConversion::Utf8Decode
+                                                        << ansiText(
+                                                               "a\xE2\x98\xBA"
+                                                               "b")
+                                                        << "a?b";
         QTest::newRow("decoded character outside the plane")
             << CodePageConversion::Utf8Decode << ansiText("\xF0\x9F\x98\x80") << "?";
 
         // DOS text read as Windows text, and back.
-        QTest::newRow("OEM to ANSI") << CodePageConversion::OemToAnsi << ansiText("\x8F\xE0\xA8\xA2\xA5\xE2")
-                                     << QString::fromUtf8("Привет");
+        QTest::newRow("OEM to ANSI")
+            << CodePageConversion::OemToAnsi << ansiText("\x8F\xE0\xA8\xA2\xA5\xE2")
+            << QString::fromUtf8("Привет");
         QTest::newRow("ANSI to OEM") << CodePageConversion::AnsiToOem << QString::fromUtf8("Привет")
                                      << ansiText("\x8F\xE0\xA8\xA2\xA5\xE2");
         QTest::newRow("OEM box drawing to ANSI")
@@ -109,17 +110,15 @@ private slots:
 
         // Characters neither code page has become "?", never a control code.
         const QString smile = QString::fromUtf8("x☺y\U0001F600z");
-        for (const auto &[name, c] :
-             {std::pair{"OEM to ANSI", CodePageConversion::OemToAnsi},
-              std::pair{"ANSI to OEM", CodePageConversion::AnsiToOem},
-              std::pair{"UTF-8 decode", CodePageConversion::Utf8Decode},
-              std::pair{"UTF-8 encode", CodePageConversion::Utf8Encode}}) {
+        for (const auto &[name, c] : {std::pair{"OEM to ANSI", CodePageConversion::OemToAnsi},
+                                      std::pair{"ANSI to OEM", CodePageConversion::AnsiToOem},
+                                      std::pair{"UTF-8 decode", CodePageConversion::Utf8Decode},
+                                      std::pair{"UTF-8 encode", CodePageConversion::Utf8Encode}}) {
             QTest::addRow("outside both code pages, %s", name) << c << smile << "x?y?z";
         }
     }
 
-    void conversions()
-    {
+    void conversions() {
         QFETCH(CodePageConversion, conversion);
         QFETCH(QString, input);
         QFETCH(QString, output);
@@ -128,15 +127,13 @@ private slots:
         QCOMPARE(*result, output);
     }
 
-    void oemRoundTripGivesBackTheText_data()
-    {
+    void oemRoundTripGivesBackTheText_data() {
         QTest::addColumn<bool>("oemFirst");
         QTest::newRow("OEM -> Ansi, then Ansi -> OEM") << true;
         QTest::newRow("Ansi -> OEM, then OEM -> Ansi") << false;
     }
 
-    void oemRoundTripGivesBackTheText()
-    {
+    void oemRoundTripGivesBackTheText() {
         QFETCH(bool, oemFirst);
         // Every character both code pages hold.
         QString text;
@@ -147,14 +144,14 @@ private slots:
         }
         QVERIFY(text.contains(QChar(0x0428)) && text.contains(QChar(0x0401)));  // Ш, Ё
         const auto first = oemFirst ? CodePageConversion::OemToAnsi : CodePageConversion::AnsiToOem;
-        const auto second = oemFirst ? CodePageConversion::AnsiToOem : CodePageConversion::OemToAnsi;
+        const auto second =
+            oemFirst ? CodePageConversion::AnsiToOem : CodePageConversion::OemToAnsi;
         const QString there = *convertText(first, text);
         QVERIFY(there != text);
         QCOMPARE(*convertText(second, there), text);
     }
 
-    void invalidUtf8HasNoResult_data()
-    {
+    void invalidUtf8HasNoResult_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("lone lead byte") << QByteArray("a\xD0 b");
         QTest::newRow("cut off at the end") << QByteArray("ok\xE2\x98");
@@ -162,8 +159,7 @@ private slots:
         QTest::newRow("plain Windows text") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2");
     }
 
-    void invalidUtf8HasNoResult()
-    {
+    void invalidUtf8HasNoResult() {
         QFETCH(QByteArray, bytes);
         QVERIFY(!convertText(CodePageConversion::Utf8Decode, ansiText(bytes)).has_value());
 
@@ -180,27 +176,28 @@ private slots:
         QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
     }
 
-    void inputIsTheParagraphsEndingInABreak_data()
-    {
+    void inputIsTheParagraphsEndingInABreak_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("input");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one line") << "abc" << "abc\r\n";
-        QTest::newRow("ends with a break") << "abc\r\n" << "abc\r\n";
-        QTest::newRow("empty lines") << "a\r\n\r\n\r\nb" << "a\r\n\r\n\r\nb\r\n";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one line") << "abc"
+                                  << "abc\r\n";
+        QTest::newRow("ends with a break") << "abc\r\n"
+                                           << "abc\r\n";
+        QTest::newRow("empty lines") << "a\r\n\r\n\r\nb"
+                                     << "a\r\n\r\n\r\nb\r\n";
         QTest::newRow("picture left out") << "a" + QString(QChar::ObjectReplacementCharacter) + "b"
                                           << "ab\r\n";
     }
 
-    void inputIsTheParagraphsEndingInABreak()
-    {
+    void inputIsTheParagraphsEndingInABreak() {
         QFETCH(QString, text);
         QFETCH(QString, input);
         QCOMPARE(conversionInput(text), input);
     }
 
-    void wrappedLineStaysOneLine_data()
-    {
+    void wrappedLineStaysOneLine_data() {
         QTest::addColumn<CodePageConversion>("conversion");
         QTest::newRow("OEM -> Ansi") << CodePageConversion::OemToAnsi;
         QTest::newRow("Ansi -> OEM") << CodePageConversion::AnsiToOem;
@@ -208,8 +205,7 @@ private slots:
         QTest::newRow("UTF-8 encode") << CodePageConversion::Utf8Encode;
     }
 
-    void wrappedLineStaysOneLine()
-    {
+    void wrappedLineStaysOneLine() {
         QFETCH(CodePageConversion, conversion);
         SheetEditor &e = shown(160);
         const QString paragraph = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
@@ -220,8 +216,7 @@ private slots:
         QCOMPARE(e.document()->blockCount(), 3);
     }
 
-    void conversionIsOneUndoStepWithoutFormatting()
-    {
+    void conversionIsOneUndoStepWithoutFormatting() {
         SheetEditor &e = shown(400);
         e.typeText(kDa + "\r\nline two");
         e.SelectAll();
@@ -262,8 +257,7 @@ private slots:
                  Qt::AlignHCenter);
     }
 
-    void textBeyondMaxLengthChangesNothing()
-    {
+    void textBeyondMaxLengthChangesNothing() {
         SheetEditor &e = *editor_;
         e.typeText(kDa + kDa);
         e.setMaxLength(8);

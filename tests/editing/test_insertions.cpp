@@ -14,18 +14,15 @@ using namespace velto::editing;
 
 namespace {
 
-QImage testPicture()
-{
+QImage testPicture() {
     QImage image(7, 5, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(30 * x, 50 * y, 200));
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(30 * x, 50 * y, 200));
     return image;
 }
 
 // The pictures of a document with their images, in order.
-QList<std::pair<QTextImageFormat, QImage>> pictures(const QTextDocument &document)
-{
+QList<std::pair<QTextImageFormat, QImage>> pictures(const QTextDocument &document) {
     QList<std::pair<QTextImageFormat, QImage>> found;
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -43,17 +40,17 @@ class TestInsertions : public QObject {
     Q_OBJECT
 
 private slots:
-    void dateAndTime_data()
-    {
+    void dateAndTime_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Russian") << "ru_RU" << "10.12.2026 19:40:05 ";
-        QTest::newRow("American") << "en_US" << "12/10/26 7:40:05 PM ";
+        QTest::newRow("Russian") << "ru_RU"
+                                 << "10.12.2026 19:40:05 ";
+        QTest::newRow("American") << "en_US"
+                                  << "12/10/26 7:40:05 PM ";
         QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("2026/12/10 19時40分05秒 ");
     }
 
-    void dateAndTime()
-    {
+    void dateAndTime() {
         QFETCH(QString, locale);
         QFETCH(QString, text);
         const QDateTime moment(QDate(2026, 12, 10), QTime(19, 40, 5));
@@ -61,22 +58,20 @@ private slots:
         QVERIFY(!longTimeFormatWithoutZone(QLocale(locale)).contains(u't'));
     }
 
-    void dateReplacesTheSelectionAndUndoes()
-    {
+    void dateReplacesTheSelectionAndUndoes() {
         SheetEditor e;
         e.typeText("one two three");
         e.setSelStart(4);
         e.setSelLength(3);
-        const QString date = dateTimeText(QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)),
-                                          QLocale("ru_RU"));
+        const QString date =
+            dateTimeText(QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)), QLocale("ru_RU"));
         e.typeText(date);
         QCOMPARE(e.Text(), "one 10.12.2026 09:05:07  three");
         e.Undo();
         QCOMPARE(e.Text(), QString("one two three"));
     }
 
-    void pictureReplacesTheSelectionAsOneCharacter()
-    {
+    void pictureReplacesTheSelectionAsOneCharacter() {
         SheetEditor e;
         e.typeText("ab-cd");
         e.setSelStart(2);
@@ -107,8 +102,7 @@ private slots:
         QCOMPARE(two[1].second.pixel(1, 1), qRgb(255, 0, 0));
     }
 
-    void nothingForANullPictureOrAReadOnlyEditor()
-    {
+    void nothingForANullPictureOrAReadOnlyEditor() {
         SheetEditor e;
         e.typeText("x");
         e.document()->setModified(false);
@@ -119,8 +113,7 @@ private slots:
         QVERIFY(!e.document()->isModified());
     }
 
-    void pictureSurvivesRtf()
-    {
+    void pictureSurvivesRtf() {
         SheetEditor e;
         e.typeText("before  after");
         e.setSelStart(7);

@@ -13,8 +13,7 @@ namespace {
 
 // One letter a character of the editor's text: B blue, R red, G green, K the
 // editor's own colour; lower case when not bold. Line breaks are left out.
-QString looks(SheetEditor &e)
-{
+QString looks(SheetEditor &e) {
     const QString text = e.Text();
     QString out;
     for (int i = 0; i < text.size(); ++i) {
@@ -26,10 +25,10 @@ QString looks(SheetEditor &e)
         QChar letter = u'K';
         if (f.foreground().style() != Qt::NoBrush) {
             const QColor colour = f.foreground().color();
-            letter = colour == QColor(0, 0, 255)     ? u'B'
-                     : colour == QColor(255, 0, 0)   ? u'R'
-                     : colour == QColor(0, 128, 0)   ? u'G'
-                                                     : u'?';
+            letter = colour == QColor(0, 0, 255)   ? u'B'
+                     : colour == QColor(255, 0, 0) ? u'R'
+                     : colour == QColor(0, 128, 0) ? u'G'
+                                                   : u'?';
         }
         out.append(f.fontWeight() >= QFont::Bold ? letter : letter.toLower());
     }
@@ -48,8 +47,7 @@ private slots:
     void init() { editor_ = std::make_unique<SheetEditor>(); }
     void cleanup() { editor_.reset(); }
 
-    void tablesAreKeptAsListed_data()
-    {
+    void tablesAreKeptAsListed_data() {
         QTest::addColumn<KeywordLanguage>("language");
         QTest::addColumn<int>("size");
         QTest::addColumn<QStringList>("entries");
@@ -59,16 +57,17 @@ private slots:
                             << QStringList{"expicit", "uinit", "orderby", "value"} << "abstract"
                             << "virtual";
         QTest::newRow("C++") << KeywordLanguage::Cpp << 87
-                             << QStringList{"expilicit", "cnot_eq", "whchar_t", "init", "BOOL",
-                                            "#pragma comment", "#pragma pack", "{", "//"}
-                             << "and" << "#pragma once";
+                             << QStringList{"expilicit",    "cnot_eq", "whchar_t",
+                                            "init",         "BOOL",    "#pragma comment",
+                                            "#pragma pack", "{",       "//"}
+                             << "and"
+                             << "#pragma once";
         QTest::newRow("Pascal") << KeywordLanguage::Pascal << 40
                                 << QStringList{"end.", "end;", "resourcestring"} << "begin"
                                 << "constructor";
     }
 
-    void tablesAreKeptAsListed()
-    {
+    void tablesAreKeptAsListed() {
         QFETCH(KeywordLanguage, language);
         QFETCH(int, size);
         QFETCH(QStringList, entries);
@@ -78,14 +77,12 @@ private slots:
         QCOMPARE(table.size(), size);
         QCOMPARE(table.first(), first);
         QCOMPARE(table.last(), last);
-        for (const QString &entry : entries)
-            QVERIFY2(table.contains(entry), qPrintable(entry));
+        for (const QString &entry : entries) QVERIFY2(table.contains(entry), qPrintable(entry));
         if (language == KeywordLanguage::CSharp)
             QCOMPARE(table.count("in"), 2);
     }
 
-    void keywordTest_data()
-    {
+    void keywordTest_data() {
         QTest::addColumn<KeywordLanguage>("language");
         QTest::addColumn<QString>("word");
         QTest::addColumn<bool>("keyword");
@@ -97,27 +94,27 @@ private slots:
         QTest::newRow("tab") << KeywordLanguage::Pascal << "\tbegin" << false;
         QTest::newRow("upper-case entry lowered") << KeywordLanguage::Cpp << "BOOL" << true;
         QTest::newRow("entry with a space") << KeywordLanguage::Cpp << "#pragma once" << false;
-        QTest::newRow("entry with a space, joined") << KeywordLanguage::Cpp << "#pragmaonce" << false;
+        QTest::newRow("entry with a space, joined")
+            << KeywordLanguage::Cpp << "#pragmaonce" << false;
         QTest::newRow("misspelling") << KeywordLanguage::CSharp << "expicit" << true;
         QTest::newRow("correct spelling") << KeywordLanguage::CSharp << "explicit" << false;
         QTest::newRow("not in that table") << KeywordLanguage::CSharp << "begin" << false;
     }
 
-    void keywordTest()
-    {
+    void keywordTest() {
         QFETCH(KeywordLanguage, language);
         QFETCH(QString, word);
         QFETCH(bool, keyword);
         QCOMPARE(isKeyword(word, language), keyword);
     }
 
-    void keywordRanges_data()
-    {
+    void keywordRanges_data() {
         QTest::addColumn<KeywordLanguage>("language");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<TextRange>>("ranges");
         using R = QList<TextRange>;
-        QTest::newRow("Begin x end.") << KeywordLanguage::Pascal << "Begin x end." << R{{0, 5}, {8, 4}};
+        QTest::newRow("Begin x end.")
+            << KeywordLanguage::Pascal << "Begin x end." << R{{0, 5}, {8, 4}};
         QTest::newRow("begin;") << KeywordLanguage::Pascal << "begin;" << R{};
         QTest::newRow("end;") << KeywordLanguage::Pascal << "end;" << R{{0, 4}};
         QTest::newRow("#include <x>") << KeywordLanguage::Cpp << "#include <x>" << R{{0, 8}};
@@ -125,44 +122,50 @@ private slots:
         QTest::newRow("in") << KeywordLanguage::CSharp << "in" << R{{0, 2}};
         QTest::newRow("tab-indented") << KeywordLanguage::Pascal << "x\r\n\tbegin" << R{};
         // The CR before a line feed belongs to the word.
-        QTest::newRow("end of a line") << KeywordLanguage::Pascal << "begin\r\nend." << R{{0, 6}, {7, 4}};
+        QTest::newRow("end of a line")
+            << KeywordLanguage::Pascal << "begin\r\nend." << R{{0, 6}, {7, 4}};
         QTest::newRow("two spaces") << KeywordLanguage::Pascal << "if  then" << R{{0, 2}, {4, 4}};
         QTest::newRow("empty") << KeywordLanguage::Pascal << "" << R{};
     }
 
-    void keywordRanges()
-    {
+    void keywordRanges() {
         QFETCH(KeywordLanguage, language);
         QFETCH(QString, text);
         QFETCH(QList<TextRange>, ranges);
         QCOMPARE(findKeywords(text, language), ranges);
     }
 
-    void colouring_data()
-    {
+    void colouring_data() {
         QTest::addColumn<int>("command");  // -1 HTML, else a KeywordLanguage
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("looks");
-        QTest::newRow("HTML tag with a quoted value") << -1 << "a<b c=\"d\">e" << "brrrrrrgrrb";
-        QTest::newRow("HTML quote outside a tag") << -1 << "x\"y\"z" << "bbbbb";
-        QTest::newRow("HTML braces") << -1 << "a{b}c" << "brrrb";
-        QTest::newRow("HTML quote left open into the next tag")
-            << -1 << "<a \">x<b\">y" << "rrrrgbggrrb";
-        QTest::newRow("HTML tag over a line break") << -1 << "<a\r\nb>c" << "rrrrb";
+        QTest::newRow("HTML tag with a quoted value") << -1 << "a<b c=\"d\">e"
+                                                      << "brrrrrrgrrb";
+        QTest::newRow("HTML quote outside a tag") << -1 << "x\"y\"z"
+                                                  << "bbbbb";
+        QTest::newRow("HTML braces") << -1 << "a{b}c"
+                                     << "brrrb";
+        QTest::newRow("HTML quote left open into the next tag") << -1 << "<a \">x<b\">y"
+                                                                << "rrrrgbggrrb";
+        QTest::newRow("HTML tag over a line break") << -1 << "<a\r\nb>c"
+                                                    << "rrrrb";
         QTest::newRow("Pascal Begin x end.") << int(KeywordLanguage::Pascal) << "Begin x end."
                                              << "BBBBBkkkBBBB";
-        QTest::newRow("Pascal begin;") << int(KeywordLanguage::Pascal) << "begin;" << "kkkkkk";
-        QTest::newRow("Pascal end;") << int(KeywordLanguage::Pascal) << "end;" << "BBBB";
+        QTest::newRow("Pascal begin;") << int(KeywordLanguage::Pascal) << "begin;"
+                                       << "kkkkkk";
+        QTest::newRow("Pascal end;") << int(KeywordLanguage::Pascal) << "end;"
+                                     << "BBBB";
         QTest::newRow("Pascal lines") << int(KeywordLanguage::Pascal) << "begin\r\n\tend\r\nend"
                                       << "BBBBBkkkkBBB";
         QTest::newRow("C++ #include <x>") << int(KeywordLanguage::Cpp) << "#include <x>"
                                           << "BBBBBBBBkkkk";
-        QTest::newRow("C++ BOOL b") << int(KeywordLanguage::Cpp) << "BOOL b" << "BBBBkk";
-        QTest::newRow("C# in") << int(KeywordLanguage::CSharp) << "in" << "BB";
+        QTest::newRow("C++ BOOL b") << int(KeywordLanguage::Cpp) << "BOOL b"
+                                    << "BBBBkk";
+        QTest::newRow("C# in") << int(KeywordLanguage::CSharp) << "in"
+                               << "BB";
     }
 
-    void colouring()
-    {
+    void colouring() {
         QFETCH(int, command);
         QFETCH(QString, text);
         QFETCH(QString, looks);
@@ -190,8 +193,7 @@ private slots:
         QVERIFY(!e.document()->isModified());
     }
 
-    void colouringKeepsFontsAndIsOneUndoStep()
-    {
+    void colouringKeepsFontsAndIsOneUndoStep() {
         SheetEditor &e = *editor_;
         e.typeText("begin x end\r\n<p>");
         e.SelectAll();
