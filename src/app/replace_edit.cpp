@@ -32,35 +32,48 @@ int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length
     QString documentText = text;
     documentText.replace(u'\v', QChar(0x2028));
 
-    QTextDocument *doc = editor.document();
     // The character at the top of the view, followed through the edits.
-    QTextCursor top = editor.cursorForPosition(QPoint(0, 0));
-    editor.beginUpdate();
-    // Without a page size Qt lays nothing out; given back afterwards, the
-    // size has Qt lay the whole document out again in steps, as after a
-    // load, instead of all at once when the edit block closes.
-    const QSizeF page = doc->pageSize();
-    doc->setPageSize(QSizeF(0, 0));
+    const QTextCursor top = editor.cursorForPosition(QPoint(0, 0));
+    {
+        // Without a page size Qt lays nothing out; given back afterwards,
+        // the size has Qt lay the whole document out again in steps, as
+        // after a load, instead of all at once when the edit block closes.
+        // Given back and closed also when an edit fails half-way.
+        struct Suspension {
+            editing::SheetEditor &editor;
+            QTextCursor cursor;
+            QSizeF page;
+            explicit Suspension(editing::SheetEditor &e)
+                : editor(e), cursor(e.document()), page(e.document()->pageSize()) {
+                editor.beginUpdate();
+                editor.document()->setPageSize(QSizeF(0, 0));
+                cursor.beginEditBlock();
+            }
+            ~Suspension() {
+                cursor.endEditBlock();
+                editor.document()->setPageSize(page);
+                editor.endUpdate();
+            }
+        } suspension(editor);
+        QTextCursor &cursor = suspension.cursor;
 
-    // Every occurrence is the same text, so it spans the same number of Qt
-    // characters everywhere.
-    const int first = plan.starts.front();
-    const int qtFirst = editor.toQtPosition(first);
-    const int qtLength = editor.toQtPosition(first + length) - qtFirst;
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    // From the end backwards, so the ranges still to come keep their positions.
-    for (auto it = plan.starts.rbegin(); it != plan.starts.rend(); ++it) {
-        const int start = it + 1 == plan.starts.rend() ? qtFirst : editor.toQtPosition(*it);
-        cursor.setPosition(start);
-        cursor.setPosition(start + qtLength, QTextCursor::KeepAnchor);
-        if (documentText.isEmpty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(documentText);
+        // Every occurrence is the same text, so it spans the same number of
+        // Qt characters everywhere.
+        const int first = plan.starts.front();
+        const int qtFirst = editor.toQtPosition(first);
+        const int qtLength = editor.toQtPosition(first + length) - qtFirst;
+        // From the end backwards, so the ranges still to come keep their
+        // positions.
+        for (auto it = plan.starts.rbegin(); it != plan.starts.rend(); ++it) {
+            const int start = it + 1 == plan.starts.rend() ? qtFirst : editor.toQtPosition(*it);
+            cursor.setPosition(start);
+            cursor.setPosition(start + qtLength, QTextCursor::KeepAnchor);
+            if (documentText.isEmpty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(documentText);
+        }
     }
-    cursor.endEditBlock();
-    doc->setPageSize(page);
     // Qt lays the document out again in steps from its start, and the view
     // would stay near the start: it goes back to the text it showed as soon
     // as the layout has reached it, unless the user has scrolled by then.
@@ -87,7 +100,6 @@ int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length
             restore->deleteLater();
         });
     }
-    editor.endUpdate();
     return int(plan.starts.size());
 }
 
