@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace velto;
@@ -222,6 +223,7 @@ private slots:
         e.SelectAll();
         e.SelAttributes().setStyle(FontStyle::Bold);
         e.Paragraph().setAlignment(Alignment::Center);
+        e.Paragraph().setNumbering(Numbering::Bullet);
         QTextCursor cursor(e.document());
         cursor.movePosition(QTextCursor::End);
         QTextImageFormat picture;
@@ -234,8 +236,10 @@ private slots:
         const QString encoded = ansiText("\xD0\x94\xD0\xB0") + "\r\nline two\r\n";
         QCOMPARE(e.Text(), encoded);
         QVERIFY(e.document()->isModified());
-        // Plain and left-aligned, pictures gone.
+        // Plain, left-aligned, no list, pictures gone.
         for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next()) {
+            QVERIFY(!b.textList());
+            QCOMPARE(b.blockFormat().leftMargin(), 0.0);
             QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                      Qt::AlignLeft & Qt::AlignHorizontal_Mask);
             for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -255,6 +259,23 @@ private slots:
         QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
         QCOMPARE(e.document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
                  Qt::AlignHCenter);
+        QVERIFY(e.document()->begin().textList());
+    }
+
+    void tableCellsBecomeLines() {
+        SheetEditor &e = *editor_;
+        e.typeText("top");
+        QTextCursor cursor(e.document());
+        cursor.movePosition(QTextCursor::End);
+        QTextTable *table = cursor.insertTable(1, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText("a");
+        table->cellAt(0, 1).firstCursorPosition().insertText("b");
+        QVERIFY(convertEditor(e, CodePageConversion::AnsiToOem));
+        QVERIFY(e.document()->rootFrame()->childFrames().isEmpty());
+        const QStringList lines = e.Text().split("\r\n");
+        QVERIFY(lines.contains("top") && lines.contains("a") && lines.contains("b"));
+        e.Undo();
+        QCOMPARE(e.document()->rootFrame()->childFrames().size(), 1);
     }
 
     void textBeyondMaxLengthChangesNothing() {
