@@ -45,6 +45,7 @@ TMainPanel::TMainPanel(QWidget *mainWindow)
     setModal(false);
 
     pages_ = new QTabWidget(this);
+    pages_->setElideMode(Qt::ElideNone);
     pages_->setObjectName(QStringLiteral("PageControl1"));
     sheetsPage_ = new QWidget(pages_);
     sheetsPage_->setObjectName(QStringLiteral("TabSheet1"));
