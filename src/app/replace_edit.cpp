@@ -76,7 +76,8 @@ int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length
     }
     // Qt lays the document out again in steps from its start, and the view
     // would stay near the start: it goes back to the text it showed as soon
-    // as the layout has reached it, unless the user has scrolled by then.
+    // as the layout has reached it, unless the user has scrolled or moved
+    // the caret by then.
     // The caret is Qt's own cursor and keeps its place in the text.
     const QString restoreName = QStringLiteral("replaceAllViewRestore");
     delete editor.findChild<QObject *>(restoreName, Qt::FindDirectChildrenOnly);
@@ -85,6 +86,9 @@ int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length
         restore->setObjectName(restoreName);
         QScrollBar *bar = editor.verticalScrollBar();
         QObject::connect(bar, &QScrollBar::actionTriggered, restore, &QObject::deleteLater);
+        // A moved caret brings its own view.
+        QObject::connect(&editor, &QTextEdit::cursorPositionChanged, restore,
+                         &QObject::deleteLater);
         QObject::connect(bar, &QScrollBar::rangeChanged, restore, [top, bar, restore] {
             // Qt lays the blocks out in order: once this one has lines, its
             // rectangle is known without laying out anything more.

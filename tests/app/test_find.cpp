@@ -452,7 +452,14 @@ private slots:
         QVERIFY(check.charFormat().fontWeight() != int(QFont::Bold));
     }
 
+    void replaceAllKeepsTheView_data() {
+        QTest::addColumn<bool>("caretMoved");
+        QTest::newRow("view comes back") << false;
+        QTest::newRow("a moved caret keeps its own view") << true;
+    }
+
     void replaceAllKeepsTheView() {
+        QFETCH(bool, caretMoved);
         Messages m;
         form().resize(700, 400);
         form().show();
@@ -469,6 +476,12 @@ private slots:
         QVERIFY(topBlock > 1000);
         replaceClick("x", "yy", true);
         QCOMPARE(editor()->Text().count("yy"), 40000);
+        if (caretMoved) {
+            editor()->setSelStart(5);
+            QTest::qWait(1500);
+            QVERIFY(editor()->cursorForPosition(QPoint(0, 0)).blockNumber() < 100);
+            return;
+        }
         // Back on its text, give or take the line cut by the top edge.
         QTRY_VERIFY(qAbs(editor()->cursorForPosition(QPoint(0, 0)).blockNumber() - topBlock) <= 1);
         QCOMPARE(editor()->SelStart(), 0);
