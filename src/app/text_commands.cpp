@@ -42,6 +42,22 @@ void convert(TForm1 &form, CodePageConversion conversion) {
         serviceMessage(&form, kInvalidUtf8Message, MessageIcon::Warning);
 }
 
+// Why a picture file could not be read, in the user's words.
+QString readFailure(const QImageReader &reader) {
+    switch (reader.error()) {
+        case QImageReader::FileNotFoundError:
+            return QStringLiteral("файл не найден");
+        case QImageReader::DeviceError:
+            return QStringLiteral("ошибка чтения файла");
+        case QImageReader::UnsupportedFormatError:
+            return QStringLiteral("неизвестный формат изображения");
+        case QImageReader::InvalidDataError:
+            return QStringLiteral("данные изображения повреждены");
+        default:
+            return QStringLiteral("изображение не читается");
+    }
+}
+
 void insertPictureFile(TForm1 &form) {
     FileDialogRequest request;
     request.title = QStringLiteral("Открыть");
@@ -54,7 +70,7 @@ void insertPictureFile(TForm1 &form) {
     const QImage image = reader.read();
     if (image.isNull())
         throw Error(QStringLiteral("Не удалось прочитать изображение из файла \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(choice->path), reader.errorString()));
+                        .arg(QDir::toNativeSeparators(choice->path), readFailure(reader)));
     editing::insertPicture(activeEditor(form), image);
 }
 

@@ -286,7 +286,10 @@ private slots:
         pictureFiles_.answers << app::FileChoice{junk, 2};
         run("N71");
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0][0].toString().contains("junk.png"));
+        QCOMPARE(errors[0][0].toString(),
+                 QString("Не удалось прочитать изображение из файла \"%1\": "
+                         "неизвестный формат изображения")
+                     .arg(QDir::toNativeSeparators(junk)));
         QCOMPARE(editor()->Text(), QString("text"));
         QVERIFY(!editor()->document()->isModified());
     }
