@@ -1,10 +1,12 @@
 // Measures each colouring command (HTML, Pascal, C++, C#) on a 1 MB source
 // file loaded into a shown sheet editor: the command itself, which is how long
 // the window cannot answer, and the repaint after it; then a second run, which
-// finds everything coloured already. Prints the figures; asserts nothing.
+// finds everything coloured already. The document carries the status bar's
+// statistics, as a sheet's does. Prints the figures; asserts nothing.
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_highlighting [megabytes]
 
+#include "app/text_statistics.h"
 #include "editing/keyword_highlighting.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_file.h"
@@ -147,6 +149,8 @@ int main(int argc, char **argv) {
                                          velto::formats::DocumentMode::Plain, editor.font(),
                                          Qt::black);
             editor.document()->documentLayout()->documentSize();  // loading laid out
+            // The status bar's counts follow every sheet's document.
+            velto::app::DocumentStatistics::of(editor.document());
             QApplication::processEvents();
             chars = editor.textLength();
 
