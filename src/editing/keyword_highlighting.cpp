@@ -200,7 +200,11 @@ void applyFormats(QTextDocument &document, const QList<QtRange> &ranges) {
 // in Qt's positions it is the break itself, which a word does not cover.
 QString documentText(const QTextDocument &document) {
     QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    // The start and end of a frame (a table and its cells) end paragraphs too.
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            c = u'\n';
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace velto::editing;
@@ -191,6 +192,18 @@ private slots:
             highlightKeywords(e, KeywordLanguage(command));
         QCOMPARE(::looks(e), looks);
         QVERIFY(!e.document()->isModified());
+    }
+
+    void keywordsInTableCells() {
+        SheetEditor &e = *editor_;
+        e.typeText("x");
+        QTextCursor cursor(e.document());
+        cursor.movePosition(QTextCursor::End);
+        QTextTable *table = cursor.insertTable(1, 2);
+        table->cellAt(0, 0).firstCursorPosition().insertText("begin");
+        table->cellAt(0, 1).firstCursorPosition().insertText("end.");
+        highlightKeywords(e, KeywordLanguage::Pascal);
+        QCOMPARE(looks(e), "kBBBBBBBBB");
     }
 
     void colouringKeepsFontsAndIsOneUndoStep() {
