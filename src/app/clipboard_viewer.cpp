@@ -27,6 +27,7 @@ ClipboardViewer::ClipboardViewer(QWidget *parent)
     text_->setReadOnly(true);
     text_->setAccessibleName(QStringLiteral("Текст в буфере обмена"));
     picture_->setAccessibleName(QStringLiteral("Изображение в буфере обмена"));
+    pictureArea_->setAccessibleName(QStringLiteral("Изображение в буфере обмена"));
     pictureArea_->setWidget(picture_);
     pictureArea_->setAlignment(Qt::AlignCenter);
     empty_->setAlignment(Qt::AlignCenter);
