@@ -451,7 +451,7 @@ private slots:
     // An item whose feature has not landed stays disabled after a mode.
     void modeOffRestoresItemsDisabledBefore() {
         start();
-        QVERIFY(!action("N61")->isEnabled());  // "Дата и время" is not there yet
+        action("N61")->setEnabled(false);  // as an item whose command has not landed
         QVERIFY(action("N75")->isEnabled());
         action("N75")->setEnabled(true);
         box(1)->click();
