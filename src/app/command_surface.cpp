@@ -118,7 +118,7 @@ void CommandSurface::buildMainMenu() {
     add(findIn, "miFindFile", "Найти в файле", "Ctrl+Alt+F");
     add(findIn, "miGoogle", "Google", "Ctrl+T");
 
-    QMenu *insert = submenu(nullptr, "miInsert", "Вставка");
+    QMenu *insert = submenu(nullptr, "N3", "Вставка");
     add(insert, "N61", "Дата и время", "F5");
     QMenu *markers = submenu(insert, "N62", "Маркер");
     add(markers, "N63", "Включить маркеры");
@@ -129,7 +129,6 @@ void CommandSurface::buildMainMenu() {
     add(numbering, "N69", "Буквы(Большие английские)");
     add(numbering, "N70", "Римские цифры(Большие)");
     add(numbering, "N155", "Римские цифры(Маленькие)");
-    insert->addSeparator();
     add(insert, "N71", "Изображение");
     add(insert, "N72", "Символ");
     insert->addSeparator();
@@ -171,12 +170,16 @@ void CommandSurface::buildMainMenu() {
     QMenu *coding = submenu(nullptr, "N138", "Кодировка");
     add(coding, "OEMAnsi1", "OEM -> Ansi");
     add(coding, "AnsiOEM1", "Ansi -> OEM");
+    coding->addSeparator();
     add(coding, "DosWin1", "Dos -> Win");
     add(coding, "WinDos1", "Win ->  Dos");
+    coding->addSeparator();
     add(coding, "Utf8Unicode1", "UTF-8 -> Unicode");
     add(coding, "UnicodeUtf81", "Unicode -> UTF-8");
+    coding->addSeparator();
     add(coding, "UTF8Ansi1", "UTF-8 -> Ansi");
     add(coding, "UTF8Ansi2", "Ansi -> UTF-8");
+    coding->addSeparator();
     add(coding, "UCS41", "UCS4 -> Unicode");
     add(coding, "UnicodeUCS41", "Unicode -> UCS-4");
 
@@ -184,8 +187,11 @@ void CommandSurface::buildMainMenu() {
     programmer->menuAction()->setVisible(false);  // shown by the programmer mode
     QMenu *syntax = submenu(programmer, "N145", "Синтаксис");
     add(syntax, "HTML1", "HTML");
+    syntax->addSeparator();
     add(syntax, "Other1", "Pascal");
+    syntax->addSeparator();
     add(syntax, "C1", "C++");
+    syntax->addSeparator();
     add(syntax, "C2", "C#");
     add(programmer, "N146", "Запуск программы", "F9");
     add(programmer, "N147", "Окно запуска программы");

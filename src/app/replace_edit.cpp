@@ -85,10 +85,15 @@ int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length
         auto *restore = new QObject(&editor);
         restore->setObjectName(restoreName);
         QScrollBar *bar = editor.verticalScrollBar();
-        QObject::connect(bar, &QScrollBar::actionTriggered, restore, &QObject::deleteLater);
-        // A moved caret brings its own view.
-        QObject::connect(&editor, &QTextEdit::cursorPositionChanged, restore,
-                         &QObject::deleteLater);
+        // A scroll by the user or a moved caret brings its own view. The
+        // restore stops at once: Qt may finish the layout, and report the new
+        // range, before a deferred deletion would have taken effect.
+        const auto cancel = [bar, restore] {
+            QObject::disconnect(bar, &QScrollBar::rangeChanged, restore, nullptr);
+            restore->deleteLater();
+        };
+        QObject::connect(bar, &QScrollBar::actionTriggered, restore, cancel);
+        QObject::connect(&editor, &QTextEdit::cursorPositionChanged, restore, cancel);
         QObject::connect(bar, &QScrollBar::rangeChanged, restore, [top, bar, restore] {
             // Qt lays the blocks out in order: once this one has lines, its
             // rectangle is known without laying out anything more.
