@@ -15,6 +15,8 @@
 
 #include "fake_chooser.h"
 
+#include "support/messages.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
@@ -41,23 +43,6 @@ namespace {
 const QByteArray kRtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
                         "\\b Hello\\b0  world\\par}";
 
-struct Messages {
-    QList<Answer> answers;
-    QList<Message> shown;
-    Messages() {
-        app::setMessageHook([this](const Message &m) {
-            shown << m;
-            return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
-        });
-    }
-    ~Messages() { app::setMessageHook({}); }
-    QStringList texts() const {
-        QStringList t;
-        for (const Message &m : shown)
-            t << m.text;
-        return t;
-    }
-};
 
 QByteArray readAll(const QString &path) {
     QFile f(path);

@@ -14,6 +14,8 @@
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 
+#include "support/messages.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -35,23 +37,6 @@ using app::TForm1;
 
 namespace {
 
-// Answers every message box with OK and records it.
-struct Messages {
-    QList<Message> shown;
-
-    Messages() {
-        app::setMessageHook([this](const Message &m) {
-            shown << m;
-            return Answer::Ok;
-        });
-    }
-    ~Messages() { app::setMessageHook({}); }
-    QStringList texts() const {
-        QStringList t;
-        for (const Message &m : shown) t << m.text;
-        return t;
-    }
-};
 
 QString notFound(const QString &what) {
     return "Не могу найти \"" + what + "\" в тексте";

@@ -17,6 +17,8 @@
 
 #include "fake_chooser.h"
 
+#include "support/messages.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,25 +40,6 @@ using app::Message;
 using app::Sheet;
 using app::TForm1;
 
-// Answers message boxes from a script and records what they said.
-struct Messages {
-    QList<Answer> answers;
-    QList<Message> shown;
-
-    Messages() {
-        app::setMessageHook([this](const Message &m) {
-            shown << m;
-            return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
-        });
-    }
-    ~Messages() { app::setMessageHook({}); }
-    QStringList texts() const {
-        QStringList t;
-        for (const Message &m : shown)
-            t << m.text;
-        return t;
-    }
-};
 
 class TestMainWindow : public QObject {
     Q_OBJECT

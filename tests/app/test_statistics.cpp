@@ -9,6 +9,8 @@
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 
+#include "support/messages.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
@@ -36,18 +38,6 @@ using editing::SheetEditor;
 
 namespace {
 
-// Records the message boxes instead of showing them.
-struct Messages {
-    QList<Message> shown;
-    Messages()
-    {
-        app::setMessageHook([this](const Message &m) {
-            shown << m;
-            return Answer::Ok;
-        });
-    }
-    ~Messages() { app::setMessageHook({}); }
-};
 
 // The counts as the editor's own operations define them: words of Text(),
 // the line list joined by CR LF with every CR LF removed, the whole text's

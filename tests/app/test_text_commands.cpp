@@ -14,6 +14,8 @@
 
 #include "fake_chooser.h"
 
+#include "support/messages.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,16 +32,6 @@ using app::Message;
 
 namespace {
 
-struct Messages {
-    QList<Message> shown;
-    Messages() {
-        app::setMessageHook([this](const Message &m) {
-            shown << m;
-            return Answer::Ok;
-        });
-    }
-    ~Messages() { app::setMessageHook({}); }
-};
 
 QString ansiText(const QByteArray &bytes) {
     QString out;

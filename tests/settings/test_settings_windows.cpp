@@ -19,6 +19,8 @@
 #include "settings/toolbar_constructor.h"
 #include "settings/window_settings.h"
 
+#include "support/messages.h"
+
 #include <QtTest/qtestspontaneevent.h>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,24 +49,6 @@ using store::Group;
 
 namespace {
 
-// Answers message boxes from a script and records what they said.
-struct Messages {
-    QList<Answer> answers;
-    QList<Message> shown;
-
-    Messages() {
-        app::setMessageHook([this](const Message &m) {
-            shown << m;
-            return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
-        });
-    }
-    ~Messages() { app::setMessageHook({}); }
-    QStringList texts() const {
-        QStringList t;
-        for (const Message &m : shown) t << m.text;
-        return t;
-    }
-};
 
 // Chooses files for the file dialogs and records what they asked.
 struct Files {
