@@ -1,9 +1,8 @@
 #include "app/application.h"
 
 #include "app/error_handler.h"
-#include "settings/store/settings_store.h"
-
 #include "app/message_box.h"
+#include "settings/store/settings_store.h"
 
 namespace velto::app {
 
