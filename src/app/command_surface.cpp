@@ -11,17 +11,6 @@
 
 namespace velto::app {
 
-namespace {
-
-// The ten style sets, as each of the three style menus lists them: object
-// name, caption. A separator follows the single-flag items.
-struct StyleItem {
-    const char *name;
-    const char *caption;
-};
-
-}  // namespace
-
 CommandSurface::CommandSurface(QMainWindow *window) : QObject(window), window_(window) {
     buildMainMenu();
     buildPopups();
@@ -57,6 +46,15 @@ QAction *CommandSurface::add(QMenu *menu, const QString &name, const QString &ca
         menu->addAction(a);
     actions_.insert(name, a);
     return a;
+}
+
+void CommandSurface::addItems(QMenu *menu, std::initializer_list<MenuItem> items) {
+    for (const MenuItem &item : items) {
+        if (item.name)
+            add(menu, item.name, item.caption);
+        else
+            menu->addSeparator();
+    }
 }
 
 QMenu *CommandSurface::submenu(QMenu *parent, const QString &name, const QString &caption) {
@@ -146,16 +144,11 @@ void CommandSurface::buildMainMenu() {
     add(format, "N44", "Цвет фона");
     format->addSeparator();
     QMenu *style = submenu(format, "N43", "Стиль шрифта");
-    for (const StyleItem &s : {StyleItem{"N53", "Обычный"}, {"N54", "Курсив"},
+    addItems(style, {{"N53", "Обычный"}, {"N54", "Курсив"},
                                {"N55", "Подчеркнутый"}, {"N56", "Зачеркнутый"}, {nullptr, nullptr},
                                {"N58", "Зачеркнутый жирный"}, {"N151", "Подчеркнутый жирный"},
                                {"N152", "Жирный курсив"}, {"N153", "Подчеркнутый курсив"},
-                               {"N154", "Зачеркнутый курсив"}}) {
-        if (s.name)
-            add(style, s.name, s.caption);
-        else
-            style->addSeparator();
-    }
+                               {"N154", "Зачеркнутый курсив"}});
     add(format, "N46", "Шрифт");
     QMenu *wrap = submenu(format, "miWordWrap", "Перенос по словам");
     add(wrap, "N59", "Включить");
@@ -249,16 +242,11 @@ void CommandSurface::buildPopups() {
     add(main, "miPopupScrollDown", "Прокрутить текст(вниз)");
     main->addSeparator();
     QMenu *style = submenu(main, "miPopupStyle", "Стиль шрифта");
-    for (const StyleItem &s : {StyleItem{"N126", "Обычный"}, {"N127", "Жирный"}, {"N128", "Курсив"},
+    addItems(style, {{"N126", "Обычный"}, {"N127", "Жирный"}, {"N128", "Курсив"},
                                {"N129", "Подчеркнутый"}, {"N130", "Зачеркнутый"}, {nullptr, nullptr},
                                {"N132", "Зачеркнутый жирный"}, {"N160", "Подчеркнутый жирный"},
                                {"N161", "Жирный курсив"}, {"N163", "Зачеркнутый курсив"},
-                               {"N162", "Подчеркнутый курсив"}}) {
-        if (s.name)
-            add(style, s.name, s.caption);
-        else
-            style->addSeparator();
-    }
+                               {"N162", "Подчеркнутый курсив"}});
     QMenu *align = submenu(main, "miPopupAlign", "Выравнивание ");
     add(align, "N133", "По левому краю");
     add(align, "N134", "По центру");
@@ -267,16 +255,11 @@ void CommandSurface::buildPopups() {
     add(main, "miPopupSupport", "[Поддержать проект]");
 
     QMenu *toolbarStyle = popup("ShriftStylePopup");
-    for (const StyleItem &s : {StyleItem{"N102", "Обычный"}, {"N103", "Жирный"}, {"N104", "Курсив"},
+    addItems(toolbarStyle, {{"N102", "Обычный"}, {"N103", "Жирный"}, {"N104", "Курсив"},
                                {"N105", "Подчеркнутый"}, {"N106", "Зачеркнутый"}, {nullptr, nullptr},
                                {"N108", "Зачеркнутый жирный"}, {"N109", "Подчеркнутый жирный"},
                                {"N110", "Жирный курсив"}, {"N112", "Подчеркнутый курсив"},
-                               {"N111", "Зачекнутый курсив"}}) {
-        if (s.name)
-            add(toolbarStyle, s.name, s.caption);
-        else
-            toolbarStyle->addSeparator();
-    }
+                               {"N111", "Зачекнутый курсив"}});
 
     QMenu *textStyle = popup("TextStylePopup");
     add(textStyle, "N157", "Выровнять по левому краю");

@@ -6,12 +6,21 @@
 #include <QHash>
 #include <QObject>
 
+#include <initializer_list>
+
 class QMainWindow;
 class QMenu;
 class QToolBar;
 class QToolButton;
 
 namespace velto::app {
+
+// One item of a menu built from a list: object name and caption; a null name
+// stands for a separator.
+struct MenuItem {
+    const char *name;
+    const char *caption;
+};
 
 // Every menu, submenu, item, toolbar button and popup menu of the main window,
 // under the object names the program has always used. Items start disabled;
@@ -42,6 +51,7 @@ public:
 private:
     QAction *add(QMenu *menu, const QString &name, const QString &caption,
                  const QString &shortcut = {});
+    void addItems(QMenu *menu, std::initializer_list<MenuItem> items);
     QMenu *submenu(QMenu *parent, const QString &name, const QString &caption);
     QMenu *popup(const QString &name);
     void buildMainMenu();
