@@ -16,6 +16,7 @@
 
 #include "support/messages.h"
 
+#include "support/profile.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
@@ -89,9 +90,7 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+        dir_ = temporaryProfile();
         qputenv("HOME", dir_->path().toUtf8());
         live_ = std::make_unique<settings::LiveSettings>();
         form_ = std::make_unique<TForm1>(live_.get());

@@ -14,6 +14,7 @@
 #include "settings/live_settings.h"
 #include "settings/store/settings_store.h"
 
+#include "support/profile.h"
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -147,9 +148,7 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+        dir_ = temporaryProfile();
         live_ = std::make_unique<settings::LiveSettings>();
         form_ = std::make_unique<TForm1>(live_.get());
     }

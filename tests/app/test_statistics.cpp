@@ -11,6 +11,7 @@
 
 #include "support/messages.h"
 
+#include "support/profile.h"
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
@@ -115,9 +116,7 @@ private:
 private slots:
     void init()
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+        dir_ = temporaryProfile();
     }
 
     void cleanup()

@@ -21,6 +21,7 @@
 
 #include "support/messages.h"
 
+#include "support/profile.h"
 #include <QtTest/qtestspontaneevent.h>
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,9 +175,7 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+        dir_ = temporaryProfile();
     }
 
     void cleanup() {
