@@ -15,8 +15,8 @@
 #include "settings/live_settings.h"
 
 #include "support/messages.h"
-
 #include "support/profile.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>

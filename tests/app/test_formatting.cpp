@@ -15,6 +15,7 @@
 #include "settings/store/settings_store.h"
 
 #include "support/profile.h"
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>

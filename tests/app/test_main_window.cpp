@@ -18,8 +18,8 @@
 #include "fake_chooser.h"
 
 #include "support/messages.h"
-
 #include "support/profile.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>

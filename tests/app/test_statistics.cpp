@@ -10,8 +10,8 @@
 #include "settings/live_settings.h"
 
 #include "support/messages.h"
-
 #include "support/profile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>

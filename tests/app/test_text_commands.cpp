@@ -15,8 +15,8 @@
 #include "fake_chooser.h"
 
 #include "support/messages.h"
-
 #include "support/profile.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>

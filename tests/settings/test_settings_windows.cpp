@@ -20,8 +20,8 @@
 #include "settings/window_settings.h"
 
 #include "support/messages.h"
-
 #include "support/profile.h"
+
 #include <QtTest/qtestspontaneevent.h>
 #include <QCheckBox>
 #include <QComboBox>
