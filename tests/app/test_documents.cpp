@@ -15,6 +15,7 @@
 
 #include "fake_chooser.h"
 
+#include "support/files.h"
 #include "support/messages.h"
 #include "support/profile.h"
 
@@ -45,16 +46,7 @@ const QByteArray kRtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;
                         "\\b Hello\\b0  world\\par}";
 
 
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 }  // namespace
 
@@ -145,7 +137,7 @@ private slots:
         active()->editor()->typeText("X");
         action("miSave")->trigger();
         QVERIFY(!active()->isModified());
-        const QByteArray saved = readAll(file(name));
+        const QByteArray saved = fileContents(file(name));
         QCOMPARE(saved.startsWith("{\\rtf"), savedAsRtf);
         if (!savedAsRtf)
             QCOMPARE(saved, "X" + content);
@@ -191,7 +183,7 @@ private slots:
         active()->editor()->typeText("Текст");
         choose(file(typed), type);
         QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
-        const QByteArray bytes = readAll(file(written));
+        const QByteArray bytes = fileContents(file(written));
         QCOMPARE(bytes.startsWith("{\\rtf"), rtf);
         if (!rtf)
             QCOMPARE(bytes, QByteArray("\xd2\xe5\xea\xf1\xf2\r\n"));
@@ -260,7 +252,7 @@ private slots:
         const Documents::SaveResult result = docs().save(active());
         setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(result, Documents::SaveResult::Failed);
-        QCOMPARE(readAll(file("keep.txt")), QByteArray("old content\r\n"));
+        QCOMPARE(fileContents(file("keep.txt")), QByteArray("old content\r\n"));
         QVERIFY(active()->isModified());
         QVERIFY(!docs().progressForm()->isVisible());
     }
@@ -276,7 +268,7 @@ private slots:
         m.answers << Answer::Yes;
         choose(file("u.txt"), 3);
         QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
-        QCOMPARE(readAll(file("u.txt")), QString("Привет 中文\r\n").toUtf8());
+        QCOMPARE(fileContents(file("u.txt")), QString("Привет 中文\r\n").toUtf8());
     }
 
     void wordContainersAreRefused_data() {
@@ -325,12 +317,12 @@ private slots:
         choose(file("taken"));
         action("miSendFolder")->trigger();
         QCOMPARE(m.texts(), QStringList{"Ошибка перемещения файла"});
-        QCOMPARE(readAll(file("taken.txt")), QByteArray("T"));
-        QCOMPARE(readAll(file("a.txt")), QByteArray("A"));
+        QCOMPARE(fileContents(file("taken.txt")), QByteArray("T"));
+        QCOMPARE(fileContents(file("a.txt")), QByteArray("A"));
         choose(file("moved.txt"));
         action("miSendFolder")->trigger();
         QCOMPARE(m.texts().last(), QString("Файл успешно перемещен!"));
-        QCOMPARE(readAll(file("moved.txt.txt")), QByteArray("A"));
+        QCOMPARE(fileContents(file("moved.txt.txt")), QByteArray("A"));
         QCOMPARE(active()->filePath(), file("a.txt"));
     }
 
@@ -374,7 +366,7 @@ private slots:
         QCOMPARE(active()->filePath(), file("a&b.txt"));
 
         docs().saveRecentList();
-        const QByteArray menu = readAll(Documents::recentListFile());
+        const QByteArray menu = fileContents(Documents::recentListFile());
         QCOMPARE(menu.count("\r\n"), 10);
         QVERIFY(menu.startsWith(file("a&b.txt").toUtf8() + "\r\n"));
     }
@@ -426,10 +418,10 @@ private slots:
         active()->editor()->setSelStart(0);
         active()->editor()->typeText("new ");
         docs().autoSaveTick();
-        QCOMPARE(readAll(file("auto.txt")), QByteArray("old\r\n"));  // Check28 off
+        QCOMPARE(fileContents(file("auto.txt")), QByteArray("old\r\n"));  // Check28 off
         live_->value(settings::setupCheck(28))->set(true);
         docs().autoSaveTick();
-        QCOMPARE(readAll(file("auto.txt")), QByteArray("new old\r\n"));
+        QCOMPARE(fileContents(file("auto.txt")), QByteArray("new old\r\n"));
         // A never-saved sheet gets the Save As dialog at each tick.
         sheets().createFromDialog();
         active()->editor()->typeText("unsaved");
@@ -455,7 +447,7 @@ private slots:
         docs().openFile(file("z.txt"));
         form_->show();
         QVERIFY(form_->close());
-        QVERIFY(readAll(Documents::recentListFile()).startsWith(file("z.txt").toUtf8() + "\r\n"));
+        QVERIFY(fileContents(Documents::recentListFile()).startsWith(file("z.txt").toUtf8() + "\r\n"));
     }
 };
 

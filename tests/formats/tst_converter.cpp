@@ -4,6 +4,8 @@
 #include "convert/converter.h"
 #include "formats/rtf_reader.h"
 
+#include "support/files.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,18 +39,7 @@ Run convert(const QStringList &args, const QString &folder) {
     return run;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray contents(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 const QByteArray kRtf(
     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
@@ -82,14 +73,14 @@ private slots:
         QCOMPARE(run.out.count(QLatin1Char('\n')), 1);
         QVERIFY(run.out.contains(QStringLiteral("doc.rtf → ")));
         QVERIFY(run.out.contains(output));
-        const QByteArray written = contents(dir.filePath(output));
+        const QByteArray written = fileContents(dir.filePath(output));
         if (!expected.isEmpty()) {
             QCOMPARE(written, expected);
         } else {
             QVERIFY(velto::formats::looksLikeRtf(written));
             QCOMPARE(velto::formats::readRtfText(written), QStringLiteral("Привет\n汉"));
         }
-        QCOMPARE(contents(dir.filePath("doc.rtf")), kRtf);
+        QCOMPARE(fileContents(dir.filePath("doc.rtf")), kRtf);
     }
 
     void lossWarns() {
@@ -105,9 +96,9 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath("note.log"), "\xEF\xBB\xBFЁж\n");
         QCOMPARE(convert({"--convert-to", "txt", "note.log"}, dir.path()).exitCode, 0);
-        QCOMPARE(contents(dir.filePath("note.txt")), QByteArray("\xEF\xBB\xBFЁж\n"));
+        QCOMPARE(fileContents(dir.filePath("note.txt")), QByteArray("\xEF\xBB\xBFЁж\n"));
         QCOMPARE(convert({"--convert-to", "rtf", "note.log"}, dir.path()).exitCode, 0);
-        QCOMPARE(velto::formats::readRtfText(contents(dir.filePath("note.rtf"))),
+        QCOMPARE(velto::formats::readRtfText(fileContents(dir.filePath("note.rtf"))),
                  QStringLiteral("Ёж"));
     }
 
@@ -132,7 +123,7 @@ private slots:
             {"--convert-to", "txt", "missing.rtf", "good.rtf", "same.txt", "same.doc"}, dir.path());
         QCOMPARE(run.exitCode, 1);
         // The good file is converted all the same.
-        QCOMPARE(contents(dir.filePath("good.txt")).left(6),
+        QCOMPARE(fileContents(dir.filePath("good.txt")).left(6),
                  QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2"));
         QVERIFY(run.out.contains(QStringLiteral("good.rtf")));
         // same.doc would land on same.txt, another input of the run.
@@ -144,7 +135,7 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("«same.txt» не преобразован")));
         QVERIFY(run.err.contains(QStringLiteral("не перезаписывается")));
         QVERIFY(run.err.contains(QStringLiteral("Не преобразовано файлов: 3 из 4")));
-        QCOMPARE(contents(dir.filePath("same.txt")), QByteArray("keep me"));
+        QCOMPARE(fileContents(dir.filePath("same.txt")), QByteArray("keep me"));
     }
 
     void twoInputsOneOutput() {
@@ -154,7 +145,7 @@ private slots:
         const Run run = convert({"--convert-to", "txt", "x.rtf", "x.doc"}, dir.path());
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains(QStringLiteral("«x.doc» не преобразован")));
-        QCOMPARE(contents(dir.filePath("x.txt")).left(2), QByteArray("\xcf\xf0"));
+        QCOMPARE(fileContents(dir.filePath("x.txt")).left(2), QByteArray("\xcf\xf0"));
     }
 
     void usage_data() {

@@ -4,6 +4,8 @@
 #include "common/error.h"
 #include "formats/document_file.h"
 
+#include "support/files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,18 +26,7 @@ const QFont &baseFont() {
     return font;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray contents(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 QString errorOf(const std::function<void()> &action) {
     try {
@@ -90,7 +81,7 @@ private slots:
         const LoadedDocument loaded =
             loadDocument(path, doc, DocumentMode::Plain, baseFont(), Qt::black);
         saveDocument(path, doc, DocumentMode::Plain, loaded.layout, baseFont(), Qt::black);
-        QCOMPARE(contents(path), original);
+        QCOMPARE(fileContents(path), original);
     }
 
     void refusals_data() {
@@ -191,7 +182,7 @@ private slots:
         QVERIFY2(message.startsWith(QStringLiteral("Failed to Save Stream\n")),
                  qPrintable(message));
         QVERIFY(message.contains(path));
-        QCOMPARE(contents(path), QByteArray("old content"));
+        QCOMPARE(fileContents(path), QByteArray("old content"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
     }
 
@@ -205,7 +196,7 @@ private slots:
         QTextCursor(&doc).insertText(QStringLiteral("new"));
         saveDocument(link, doc, DocumentMode::Plain, {}, baseFont(), Qt::black);
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(contents(target), QByteArray("new\r\n"));
+        QCOMPARE(fileContents(target), QByteArray("new\r\n"));
     }
 };
 

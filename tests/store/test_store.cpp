@@ -2,6 +2,8 @@
 #include "settings/store/registry_tree.h"
 #include "settings/store/settings_store.h"
 
+#include "support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -19,16 +21,7 @@ namespace {
 
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-QByteArray readFile(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -74,7 +67,7 @@ private slots:
             QCOMPARE(g.readInteger("setup", "track1", -7), -7);
             QVERIFY(!g.keyExists("Velto\\setup"));
         }
-        QCOMPARE(readFile(path_), kHeader + "[HKEY_CURRENT_USER\\Velto]\r\n\r\n");
+        QCOMPARE(fileContents(path_), kHeader + "[HKEY_CURRENT_USER\\Velto]\r\n\r\n");
     }
 
     // A missing root also reads as defaults: the file may hold other keys.
@@ -128,7 +121,7 @@ private slots:
             g.writeBool("setup", "Off", false);
             g.writeInteger("setup", "Int", -40);
         }
-        const QByteArray bytes = readFile(path_);
+        const QByteArray bytes = fileContents(path_);
         QVERIFY(bytes.contains("[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"On\"=\"1\"\r\n"
                                "\"Off\"=\"0\"\r\n\"Int\"=\"-40\"\r\n"));
     }
@@ -189,7 +182,7 @@ private slots:
             Group g(store());
             g.writeString("setup", "Name", text);
         }
-        QVERIFY2(readFile(path_).contains(inFile), readFile(path_).constData());
+        QVERIFY2(fileContents(path_).contains(inFile), fileContents(path_).constData());
         Group g(store());
         QCOMPARE(g.readString("setup", "Name", "default"), text);
     }
@@ -214,7 +207,7 @@ private slots:
             g.writeString("setup", "New", "1");
         }
         // Values of other types survive a rewrite unchanged.
-        QVERIFY(readFile(path_).contains("\"Number\"=dword:0000000a\r\n"));
+        QVERIFY(fileContents(path_).contains("\"Number\"=dword:0000000a\r\n"));
         QVERIFY(notices_.isEmpty());
     }
 
@@ -223,9 +216,9 @@ private slots:
         for (int i = 0; i < 44; ++i)
             g.writeInteger("setup", QString("V%1").arg(i), i);
         QCOMPARE(g.readInteger("setup", "V43", -1), 43);  // its own copy sees them
-        QVERIFY(!readFile(path_).contains("V0"));
+        QVERIFY(!fileContents(path_).contains("V0"));
         g.release();
-        const QByteArray bytes = readFile(path_);
+        const QByteArray bytes = fileContents(path_);
         QVERIFY(bytes.contains("\"V0\"=\"0\"") && bytes.contains("\"V43\"=\"43\""));
     }
 
@@ -250,7 +243,7 @@ private slots:
         QVERIFY(!g.keyExists("Velto\\Sections\\Deep"));
         QCOMPARE(g.readValue("Velto\\Sections", "0"), QString());
         QCOMPARE(g.valueNames("Velto\\setup"), QStringList{"Check2"});
-        QVERIFY(!readFile(path_).contains("Sections"));
+        QVERIFY(!fileContents(path_).contains("Sections"));
     }
 
     void twoProgramsLoseNothing() {
@@ -283,7 +276,7 @@ private slots:
                                       .entryList({"registry.reg.damaged-*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QVERIFY(notices_.first().contains(aside.first()));
-        QCOMPARE(readFile(QFileInfo(path_).absolutePath() + "/" + aside.first()), garbage);
+        QCOMPARE(fileContents(QFileInfo(path_).absolutePath() + "/" + aside.first()), garbage);
         Group g(store());
         QCOMPARE(g.readBool("setup", "Check2", false), true);
         QCOMPARE(notices_.size(), 1);
@@ -332,7 +325,7 @@ private slots:
             Group g(store());
             g.writeString("setup", "Kept", "yes");
         }
-        const QByteArray before = readFile(path_);
+        const QByteArray before = fileContents(path_);
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
@@ -351,7 +344,7 @@ private slots:
         }
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(failed);
-        QCOMPARE(readFile(path_), before);
+        QCOMPARE(fileContents(path_), before);
     }
 
     void unwritableFolder() {
