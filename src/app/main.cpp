@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
     app::TSplash splash;
     splash.show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    splash.setVersion(QStringLiteral("Версия 2.1.0.189"));
+    splash.setVersion(QStringLiteral("Версия ") + app::TForm1::kVersion);
     splash.setStatus(QStringLiteral("Загрузка Оформления"));
 
     settings::LiveSettings live;

@@ -47,10 +47,10 @@ using settings::Setting;
 using settings::setupCheck;
 
 const QString TForm1::kCaption = QStringLiteral("Текстовый редактор Velto");
+const QString TForm1::kVersion = QStringLiteral("2.1.0.189");
 
 namespace {
 
-const QString kVersion = QStringLiteral("2.1.0.189");
 
 // What stands in for the add-on font program: the desktop's font viewer.
 QString fontViewer() {

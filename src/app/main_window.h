@@ -53,6 +53,7 @@ public:
     void callAddons();
 
     static const QString kCaption;
+    static const QString kVersion;
 
 protected:
     void showEvent(QShowEvent *event) override;
