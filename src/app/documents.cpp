@@ -119,6 +119,26 @@ private:
     QTextDocument *document_;
 };
 
+// The caret keeps its place at the start while a file goes in, and is
+// plain again afterwards, whether the load succeeded or not: a cursor that
+// kept its place would keep it while the user types too (each typed
+// character left selected and overwritten by the next), and its anchor
+// follows the inserted text, selecting all of it.
+class CaretAtStart {
+public:
+    explicit CaretAtStart(QTextEdit *editor) : editor_(editor) {
+        QTextCursor caret(editor_->document());
+        caret.setKeepPositionOnInsert(true);
+        editor_->setTextCursor(caret);
+    }
+    ~CaretAtStart() { editor_->setTextCursor(QTextCursor(editor_->document())); }
+    CaretAtStart(const CaretAtStart &) = delete;
+    CaretAtStart &operator=(const CaretAtStart &) = delete;
+
+private:
+    QTextEdit *editor_;
+};
+
 }  // namespace
 
 QString fileExtension(const QString &path) {
@@ -174,12 +194,10 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
         editor->isPlainTextMode() ? formats::DocumentMode::Plain : formats::DocumentMode::Rich;
     formats::LoadedDocument loaded;
     {
-        // The caret stays at the start: following the text to its end would
-        // make the editor lay out the whole document before it can respond.
-        QTextCursor caret = editor->textCursor();
-        caret.setPosition(0);
-        caret.setKeepPositionOnInsert(true);
-        editor->setTextCursor(caret);
+        // The caret stays at the start while the text goes in: following the
+        // text to its end would make the editor lay out the whole document
+        // before it can respond.
+        CaretAtStart caret(editor);
         FreshLoad fresh(editor->document());
         // One edit for the whole file: the editor lays the text out once at
         // the end instead of after every paragraph the reader adds.
@@ -194,7 +212,6 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
             throw;
         }
         edit.endEditBlock();
-        caret.setKeepPositionOnInsert(false);  // the editor's own caret shares this state
     }
     sheet->setReadAsRich(loaded.readAs == formats::DocumentMode::Rich);
     sheet->setPlainLayout(loaded.layout);

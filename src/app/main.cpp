@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
     settings::LiveSettings live;
     // The error window exists before the other windows, so that an error
     // while they are being created is shown too.
-    app::TExceptBox exceptBox(&live);
+    auto exceptBox = std::make_unique<app::TExceptBox>(&live);
 
     std::unique_ptr<app::TForm1> form;
     try {
@@ -60,8 +60,11 @@ int main(int argc, char **argv) {
                                   .arg(app::ErrorHandler::instance().logText()));
         return 1;
     }
-    exceptBox.setParent(form.get(), exceptBox.windowFlags());
-    exceptBox.setCloseApplication([&form] { form->close(); });
+    // From here the main window owns the error window and deletes it with
+    // its other children; nothing else may delete it a second time.
+    app::TExceptBox *box = exceptBox.release();
+    box->setParent(form.get(), box->windowFlags());
+    box->setCloseApplication([&form] { form->close(); });
 
     // The other owners of stored values read them at their place in the
     // start-up order, whether or not their windows exist yet. A file named on

@@ -91,12 +91,15 @@ private slots:
         QCOMPARE(app::nameFilter(open.types[4]),
                  QString("Файлы интернет страниц (*.html *.htm *xml *.shtm *.shtml *.js *.jsp "
                          "*.stm *.xhtml *.xhtm *.php3 *.phtml)"));
+        // Names without a dot (Makefile, README) are files too.
+        QCOMPARE(app::nameFilter(open.types[6]), QString("Все остальные файлы(*.*) (*)"));
         const app::FileDialogRequest &save = files_.requests[1];
         QCOMPARE(save.title, QString("Сохранить файл"));
         QCOMPARE(save.types.size(), 9);
         QCOMPARE(save.typeIndex, 9);
         QCOMPARE(save.fileName, QString("Noname"));
         QCOMPARE(save.types[0].description, QString("Файлы документов(*.rtf,*.doc,*docx)"));
+        QCOMPARE(app::nameFilter(save.types[8]), QString("Все файлы(*.*) (*)"));
     }
 
     // Opening by extension, then "Сохранить" to the same path.
@@ -133,14 +136,21 @@ private slots:
         QVERIFY(!active()->isModified());
         QVERIFY(!active()->editor()->document()->isUndoAvailable());
 
-        active()->editor()->setSelStart(0);
-        active()->editor()->typeText("X");
+        // A loaded file leaves the caret at the start with nothing selected,
+        // and typed keys all stay (not each overwriting the one before).
+        editing::SheetEditor *editor = active()->editor();
+        QVERIFY(!editor->textCursor().hasSelection());
+        QCOMPARE(editor->textCursor().position(), 0);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor, "abc");
+        QVERIFY(!editor->textCursor().hasSelection());
+        QCOMPARE(editor->Text(), text + "abc");
         action("miSave")->trigger();
         QVERIFY(!active()->isModified());
         const QByteArray saved = fileContents(file(name));
         QCOMPARE(saved.startsWith("{\\rtf"), savedAsRtf);
         if (!savedAsRtf)
-            QCOMPARE(saved, "X" + content);
+            QCOMPARE(saved, content.chopped(2) + "abc\r\n");
         store::Group g;
         QCOMPARE(g.readValue("Velto\\Sections", "0"), file(name));
     }
@@ -434,6 +444,10 @@ private slots:
         writeFile(file("cmd.rtf"), kRtf);
         docs().openCommandLineFile(file("cmd.rtf"));
         QCOMPARE(active()->editor()->Text(), QString("Hello world"));
+        QVERIFY(!active()->editor()->textCursor().hasSelection());
+        QTest::keyClicks(active()->editor(), "ab");
+        QCOMPARE(active()->editor()->Text(), QString("abHello world"));
+        active()->editor()->document()->setModified(false);
         QCOMPARE(active()->filePath(), file("cmd.rtf"));
         QVERIFY(!active()->isModified());
         QCOMPARE(form_->pageControl()->tabText(0), QString("Главный лист "));
