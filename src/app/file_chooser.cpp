@@ -8,7 +8,11 @@ QString nameFilter(const FileType &type) {
     QStringList patterns;
     for (const QString &p : type.patterns.split(QLatin1Char(';'))) {
         const QString trimmed = p.trimmed();
-        if (!trimmed.isEmpty())
+        // "*.*" means every file where it comes from; here it would hide
+        // every name without a dot (Makefile, README, most scripts).
+        if (trimmed == QLatin1String("*.*"))
+            patterns << QStringLiteral("*");
+        else if (!trimmed.isEmpty())
             patterns << trimmed;
     }
     return type.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
