@@ -12,6 +12,7 @@
 #include "app/sheets.h"
 #include "app/splash.h"
 #include "app/statistics.h"
+#include "app/status_panel.h"
 #include "app/text_commands.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
@@ -242,11 +243,10 @@ void TForm1::buildStatusBar() {
                    {"Слова", 150},
                    {"NoName", 120}};
     for (int i = 0; i < 5; ++i) {
-        auto *panel = new QLabel(QString::fromUtf8(design[i].text), bar);
+        auto *panel =
+            new StatusPanel(QString::fromUtf8(design[i].text), design[i].width,
+                            i == 4 ? StatusPanel::Fit::ElideMiddle : StatusPanel::Fit::WholeText, bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setAccessibleName(i == 4 ? QStringLiteral("Путь к файлу")
-                                        : QString::fromUtf8(design[i].text));
-        panel->setMinimumWidth(design[i].width);
         bar->addWidget(panel, i == 4 ? 1 : 0);
         panels_[i] = panel;
     }

@@ -9,6 +9,7 @@
 #include "app/message_box.h"
 #include "app/ruler.h"
 #include "app/sheets.h"
+#include "app/status_panel.h"
 #include "common/error.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
@@ -20,6 +21,7 @@
 #include "support/messages.h"
 #include "support/profile.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,42 @@ private slots:
     void cleanup() {
         form_.reset();
         live_.reset();
+    }
+
+    // A screen reader reads each panel's value; a large count fits its
+    // panel; a long path is shortened in the middle, whole in its tooltip.
+    void statusPanels() {
+        form().resize(900, 400);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QLabel *lines = form().statusPanel(2);
+        lines->setText(QStringLiteral("Строки 20444062"));
+        QLabel *chars = form().statusPanel(1);
+        chars->setText(QStringLiteral("Символы(No Enter) 20444062"));
+        const QString path = QStringLiteral("/home/user/") + QString(40, QLatin1Char('d')) +
+                             QStringLiteral("/глубоко/вложенная/папка/документ.rtf");
+        form().statusPanel(4)->setText(path);
+        QApplication::processEvents();
+        for (QLabel *panel : {lines, chars, form().statusPanel(4)}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(panel);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), panel->text());
+        }
+        for (QLabel *panel : {form().statusPanel(0), chars, lines, form().statusPanel(3)})
+            QVERIFY2(panel->contentsRect().width() >=
+                         panel->fontMetrics().horizontalAdvance(panel->text()),
+                     qPrintable(panel->text()));
+        // Panels side by side, never one over the next.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(form().statusPanel(i)->geometry().right() <
+                    form().statusPanel(i + 1)->geometry().left());
+        auto *pathPanel = qobject_cast<app::StatusPanel *>(form().statusPanel(4));
+        QVERIFY(pathPanel);
+        const QString shown = pathPanel->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.startsWith(QStringLiteral("/home")));
+        QVERIFY(shown.endsWith(QStringLiteral("документ.rtf")));
+        QVERIFY(form().width() <= 900);
     }
 
     void startUpState() {

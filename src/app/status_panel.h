@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLabel>
+
+namespace velto::app {
+
+// One panel of the status bar. It is as wide as its text needs (never less
+// than its designed width), so a large count never runs into the next panel.
+// A panel that elides shows a long text shortened in the middle, with the
+// whole text as its tooltip and its accessible name: a path keeps both its
+// start and its file name in view. Being a label without a fixed accessible
+// name, a screen reader reads the value it shows.
+class StatusPanel : public QLabel {
+    Q_OBJECT
+public:
+    enum class Fit { WholeText, ElideMiddle };
+
+    StatusPanel(const QString &text, int designWidth, Fit fit, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The text as the panel paints it in its present width.
+    QString shownText() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int designWidth_;
+    Fit fit_;
+};
+
+}  // namespace velto::app
