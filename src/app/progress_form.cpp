@@ -2,10 +2,14 @@
 
 #include "app/icons.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 namespace velto::app {
 
@@ -33,10 +37,24 @@ TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(mainWindow, Qt::Tool
     connect(TimeSave, &QTimer::timeout, this, [this] { repaint(); });
 }
 
+namespace {
+
+// While a document is read or written the event loop does not run. Paints
+// still have to happen (this gauge, and the main window where a question box
+// has just closed), but nothing that could act on the document meanwhile: no
+// input, no timers (auto-save), no sockets.
+void paintPending() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
+
+}  // namespace
+
 void TProgressForm::setGauge(int value) {
     ProgressBar->setValue(value);
     if (isVisible())
-        repaint();
+        paintPending();
 }
 
 void TProgressForm::showOver(QWidget *mainWindow) {
@@ -44,7 +62,15 @@ void TProgressForm::showOver(QWidget *mainWindow) {
         move(mainWindow->geometry().center() - rect().center());
     show();
     TimeSave->start();
-    repaint();
+    // A new window can be painted only once the display server has mapped
+    // it; painting before that draws nothing and the window stays blank.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500) {
+        paintPending();
+        QThread::msleep(5);
+    }
+    paintPending();
 }
 
 void TProgressForm::finish() {
