@@ -12,6 +12,7 @@ When a journey fails, a screenshot of the display and the program's error
 output are left in the test's folder and their paths are printed.
 """
 
+import atexit
 import os
 import select
 import shutil
@@ -99,19 +100,38 @@ def _read_line(fd, what, timeout=TIMEOUT):
     return data.decode().strip()
 
 
-class Desktop:
-    """A virtual display with a window manager, a session bus and the
-    accessibility bus; one per test process."""
+class Profile:
+    """Fresh home and XDG folders: the program's whole world of its own."""
 
     def __init__(self, folder):
-        self.folder = folder
         self.home = os.path.join(folder, "home")
         self.config = os.path.join(self.home, ".config")
         self.data = os.path.join(self.home, ".local", "share")
+        self.cache = os.path.join(self.home, ".cache")
         self.runtime = os.path.join(folder, "runtime")
-        for path in (self.config, self.data, os.path.join(self.home, ".cache")):
+        for path in (self.config, self.data, self.cache):
             os.makedirs(path, exist_ok=True)
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+
+    def environment(self):
+        return {
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": self.data,
+            "XDG_CACHE_HOME": self.cache,
+            "XDG_RUNTIME_DIR": self.runtime,
+        }
+
+
+class Desktop:
+    """A virtual display with a window manager, a session bus and the
+    accessibility bus. The accessibility bindings of a process stay bound
+    to the first bus they meet, so there is one desktop per test process,
+    shared by its tests (see `desktop()`)."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.profile = Profile(folder)  # for the desktop's own programs
         self.processes = []  # (name, Popen), stopped in reverse order
         self.display = None
         self.env = self._base_environment()
@@ -122,18 +142,10 @@ class Desktop:
         for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "XAUTHORITY",
                      "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE",
                      "DESKTOP_SESSION", "SESSION_MANAGER", "QT_QPA_PLATFORM",
-                     "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "NO_AT_BRIDGE",
-                     "XDG_CONFIG_DIRS_OVERRIDE"):
+                     "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "NO_AT_BRIDGE"):
             env.pop(name, None)
-        env.update({
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": self.config,
-            "XDG_DATA_HOME": self.data,
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_RUNTIME_DIR": self.runtime,
-            "LC_ALL": "C.UTF-8",
-            "LANG": "C.UTF-8",
-        })
+        env.update(self.profile.environment())
+        env.update({"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
         return env
 
     def start(self):
@@ -177,7 +189,7 @@ class Desktop:
             self._spawn("session-bus", [
                 "dbus-daemon", "--session", "--nofork", "--nopidfile",
                 "--print-address=%d" % write_end,
-                "--address=unix:path=%s" % os.path.join(self.runtime, "bus")],
+                "--address=unix:path=%s" % os.path.join(self.profile.runtime, "bus")],
                 pass_fds=(write_end,))
             os.close(write_end)
             self.env["DBUS_SESSION_BUS_ADDRESS"] = _read_line(read_end, "dbus-daemon")
@@ -207,8 +219,7 @@ class Desktop:
 
         wait_until(answered, "the accessibility bus")
 
-    def screenshot(self, name):
-        path = os.path.join(self.folder, name + ".png")
+    def screenshot(self, path):
         if self.display and shutil.which("import"):
             subprocess.run(["import", "-display", self.display, "-window", "root", path],
                            env=self.env, capture_output=True, timeout=60)
@@ -378,8 +389,10 @@ def contains_text(fragment):
 class Program:
     """One run of the program on a desktop."""
 
-    def __init__(self, desktop, binary, args=(), name="velto"):
+    def __init__(self, desktop, profile, folder, binary, args=(), name="velto"):
         self.desktop = desktop
+        self.profile = profile
+        self.folder = folder
         self.binary = binary
         self.args = list(args)
         self.name = name
@@ -389,15 +402,16 @@ class Program:
 
     def start(self):
         env = dict(self.desktop.env)
+        env.update(self.profile.environment())
         env.update({
             "QT_QPA_PLATFORM": "xcb",  # the suite's runner asks for offscreen
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
         })
-        self.stderr_path = os.path.join(self.desktop.folder, self.name + ".stderr")
+        self.stderr_path = os.path.join(self.folder, self.name + ".stderr")
         with open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([self.binary, *self.args], env=env,
-                                            cwd=self.desktop.folder, stdin=subprocess.DEVNULL,
+                                            cwd=self.folder, stdin=subprocess.DEVNULL,
                                             stdout=err, stderr=subprocess.STDOUT)
         self.window = self.main_window()
         return self
@@ -585,21 +599,45 @@ class Program:
 
 # ---------------------------------------------------------------- tests
 
+_desktop = None
+
+
+def desktop():
+    """The desktop of this process, started at its first use."""
+    global _desktop
+    if _desktop is None:
+        started = Desktop(tempfile.mkdtemp(prefix="velto-e2e-desktop-"))
+        try:
+            started.start()
+        except BaseException:
+            sys.stderr.write("the desktop did not start; its logs are in %s\n" % started.folder)
+            started.stop()
+            raise
+        _desktop = started
+        atexit.register(_stop_desktop)
+    return _desktop
+
+
+def _stop_desktop():
+    _desktop.stop()
+    shutil.rmtree(_desktop.folder, ignore_errors=True)
+
+
 class Journey(unittest.TestCase):
-    """A test with a desktop of its own; a failure leaves a screenshot and
-    the program's output behind."""
+    """A test with fresh home and XDG folders on the process's desktop; a
+    failure leaves a screenshot and the program's output behind."""
 
     binary = None
 
     def setUp(self):
+        self.desktop = desktop()
         self.folder = tempfile.mkdtemp(prefix="velto-e2e-%s-" % self._testMethodName)
-        self.desktop = Desktop(self.folder)
+        self.profile = Profile(self.folder)
         self.programs = []
         self.addCleanup(self._clean_up)
-        self.desktop.start()
 
     def start(self, *args, name=None):
-        program = Program(self.desktop, self.binary, args,
+        program = Program(self.desktop, self.profile, self.folder, self.binary, args,
                           name=name or "velto-%d" % (len(self.programs) + 1))
         self.programs.append(program)
         return program.start()
@@ -617,18 +655,18 @@ class Journey(unittest.TestCase):
                    for test, _ in result.failures + result.errors)
 
     def _clean_up(self):
+        failed = self._failed()
         try:
-            if self._failed():
+            if failed:
                 self._leave_evidence()
         finally:
             for program in self.programs:
                 program.kill()
-            self.desktop.stop()
-            if not self._failed():
+            if not failed:
                 shutil.rmtree(self.folder, ignore_errors=True)
 
     def _leave_evidence(self):
-        shot = self.desktop.screenshot("failure")
+        shot = self.desktop.screenshot(os.path.join(self.folder, "failure.png"))
         sys.stderr.write("\n--- %s: evidence in %s\n" % (self.id(), self.folder))
         if shot:
             sys.stderr.write("screenshot: %s\n" % shot)

@@ -1,0 +1,110 @@
+"""A short letter: a bold centred title and a bulleted list, saved as RTF
+through the Save As dialog and opened again with its formatting."""
+
+import re
+
+import harness
+
+TITLE = "Invitation"
+ITEMS = ["tea", "cake", "music"]
+
+
+def paragraphs(rtf):
+    """The RTF's paragraphs, each with the control words that shape it."""
+    body = rtf.decode("latin-1")
+    return [p for p in re.split(r"\\par(?![a-z])", body)]
+
+
+def paragraph_with(rtf, word):
+    found = [p for p in paragraphs(rtf) if re.search(r"[ }]%s" % word, p)]
+    assert len(found) == 1, "%r stands in %d paragraphs of the RTF" % (word, len(found))
+    return found[0]
+
+
+def bold_at(paragraph, word):
+    """Whether the last bold switch before `word` turned bold on."""
+    before = paragraph[:paragraph.index(word)]
+    switches = re.findall(r"\\(b0?|plain)(?![a-z0-9])", before)
+    return bool(switches) and switches[-1] == "b"
+
+
+def attributes_at(editor, offset):
+    attributes, _, _ = editor.queryText().getAttributeRun(offset, True)
+    return set(attributes)
+
+
+class Letter(harness.Journey):
+
+    def check_rtf(self, rtf):
+        self.assertTrue(rtf.startswith(b"{\\rtf1"), rtf[:40])
+        title = paragraph_with(rtf, TITLE)
+        self.assertRegex(title, r"\\qc(?![a-z])", "the title is not centred")
+        self.assertTrue(bold_at(title, TITLE), "the title is not bold:\n" + title)
+        self.assertNotIn("\\pnlvlblt", title)
+        for item in ITEMS:
+            paragraph = paragraph_with(rtf, item)
+            self.assertIn("\\pnlvlblt", paragraph, "%r is not a bulleted item" % item)
+            self.assertNotRegex(paragraph, r"\\qc(?![a-z])")
+            self.assertFalse(bold_at(paragraph, item), "%r is bold" % item)
+
+    def check_editor(self, program):
+        editor = program.wait_text("\n".join([TITLE] + ITEMS))
+        title = attributes_at(editor, 0)
+        self.assertIn("weight:bold", title)
+        self.assertIn("justification:center", title)
+        item = attributes_at(editor, len(TITLE) + 1)
+        self.assertNotIn("weight:bold", item)
+        self.assertIn("justification:left", item)
+
+    def test_write_save_as_rtf_and_reopen(self):
+        path = self.path("letter.rtf")
+        program = self.start()
+        editor = program.focus_editor()
+        self.desktop.type(TITLE)
+        self.desktop.key("shift+Home")
+
+        # Bold comes from the toolbar's style button, whose menu a screen
+        # reader does not see: it is walked with the arrow keys while open.
+        style = program.button("Стиль шрифта")
+        program.click(style)
+        harness.wait_until(lambda: harness.has_state(style, harness.pyatspi.STATE_PRESSED),
+                           "the style menu to open")
+        self.desktop.key("Down", "Down", "Return")  # Обычный, Жирный
+        harness.wait_until(lambda: "weight:bold" in attributes_at(editor, 0), "a bold title")
+        program.menu("Форматирование", "Выровнять текст", "По центру")
+        harness.wait_until(lambda: "justification:center" in attributes_at(editor, 0),
+                           "a centred title")
+
+        self.desktop.key("End", "Return")
+        program.menu("Форматирование", "Стиль шрифта", "Обычный")
+        program.menu("Форматирование", "Выровнять текст", "По левому краю")
+        program.menu("Вставка", "Маркер", "Включить маркеры")
+        self.desktop.type_lines(*ITEMS)
+        self.check_editor(program)
+
+        program.menu("Файл", "Сохранить как...")
+        program.choose_file("Сохранить файл", path)
+        harness.wait_until(lambda: harness.read_bytes(path).rstrip().endswith(b"}"),
+                           "the RTF file to be written")
+        self.check_rtf(harness.read_bytes(path))
+        self.desktop.key("ctrl+Delete")
+        program.assert_exit_ok()
+
+        # Opened again, the letter reads as it was written, and saving it
+        # unchanged writes the same formatting back.
+        program = self.start(path, name="velto-reopened")
+        self.check_editor(program)
+        before = harness.read_bytes(path)
+        harness.write_bytes(path, b"")  # so that only a save can fill it again
+        program.activate()
+        self.desktop.key("ctrl+s")
+        harness.wait_until(lambda: harness.read_bytes(path).rstrip().endswith(b"}"),
+                           "the RTF file to be written again")
+        self.check_rtf(harness.read_bytes(path))
+        self.assertEqual(harness.read_bytes(path), before)
+        self.desktop.key("ctrl+Delete")
+        program.assert_exit_ok()
+
+
+if __name__ == "__main__":
+    harness.main()
