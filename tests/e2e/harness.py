@@ -374,10 +374,19 @@ def wait_file(path, expected, timeout=TIMEOUT):
         return last[0] == expected
 
     try:
-        wait_until(written, "%s to hold %r" % (path, expected[:200]), timeout)
+        wait_until(written, "%s to hold the %d bytes ending in %r"
+                   % (path, len(expected), expected[-40:]), timeout)
     except Timeout as e:
         shown = last[0] if not isinstance(last[0], bytes) else last[0][-300:]
         raise Timeout("%s; it holds %r" % (e, shown)) from None
+
+
+def access_key_keys(binding):
+    """The keys for xdotool of an access key as the accessibility bus names
+    it ("Alt+Ф"): the letter goes by its Unicode keysym, so that it is typed
+    whatever the keyboard layout."""
+    *modifiers, letter = binding.split("+")
+    return "+".join([m.lower() for m in modifiers] + ["U%04X" % ord(letter.lower())])
 
 
 def contains_text(fragment):
@@ -493,6 +502,13 @@ class Program:
                 "the menu item %r" % caption)
             self.click(item)
             parent = item
+
+    def access_key(self, caption):
+        """The access key of a menu of the menu bar, as a screen reader
+        announces it."""
+        item = find(self.window, pyatspi.ROLE_MENU_ITEM, caption, what="the menu %r" % caption)
+        action = item.queryAction()
+        return action.getKeyBinding(0)
 
     def editor(self):
         """The text of the sheet in view."""
