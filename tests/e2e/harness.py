@@ -62,6 +62,26 @@ def wait_until(predicate, what, timeout=TIMEOUT):
         interval = min(interval * 1.5, 0.3)
 
 
+def wait_value(read, accept, what, timeout=TIMEOUT, show=repr):
+    """Polls `read()` until `accept` takes its value, which it returns; a
+    timeout reports the last value read."""
+    last = [None]
+
+    def accepted():
+        last[0] = _safe(read)
+        return accept(last[0])
+
+    try:
+        wait_until(accepted, what, timeout)
+    except Timeout as e:
+        raise Timeout("%s; last seen: %s" % (e, show(last[0]))) from None
+    return last[0]
+
+
+def wait_closed(acc, what):
+    wait_until(lambda: not is_showing(acc), what + " to close")
+
+
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
@@ -268,7 +288,7 @@ class Desktop:
 def _safe(call, default=None):
     try:
         return call()
-    except Exception:  # an object that went away while we looked at it
+    except Exception:  # an object that went away while we looked at it, a file not there
         return default
 
 
@@ -311,24 +331,24 @@ def _matches(acc, role, name, pred):
     return pred is None or bool(_safe(lambda: pred(acc), False))
 
 
-def find_all_now(root, role=None, name=None, pred=None, showing=True):
-    """Breadth-first over the tree below `root`; with `showing`, parts that
-    are not on the screen are neither returned nor searched."""
-    found = []
+def _walk(root, showing):
+    """Breadth-first below `root`; with `showing`, parts that are not on the
+    screen are neither given nor searched."""
     queue = children(root)
     while queue:
         acc = queue.pop(0)
         if showing and not is_showing(acc):
             continue
-        if _matches(acc, role, name, pred):
-            found.append(acc)
+        yield acc
         queue.extend(children(acc))
-    return found
+
+
+def find_all_now(root, role=None, name=None, pred=None, showing=True):
+    return [acc for acc in _walk(root, showing) if _matches(acc, role, name, pred)]
 
 
 def find_now(root, role=None, name=None, pred=None, showing=True):
-    found = find_all_now(root, role, name, pred, showing)
-    return found[0] if found else None
+    return next((acc for acc in _walk(root, showing) if _matches(acc, role, name, pred)), None)
 
 
 def describe(role=None, name=None):
@@ -360,25 +380,15 @@ def extents(acc):
 
 def wait_file(path, expected, timeout=TIMEOUT):
     """Waits until the file at `path` holds exactly `expected`."""
-    last = [None]
+    def read():
+        # The size first: a large file is read only once it may be complete.
+        if os.path.getsize(path) != len(expected):
+            return "%d bytes" % os.path.getsize(path)
+        return read_bytes(path)
 
-    def written():
-        try:
-            if os.path.getsize(path) != len(expected):
-                last[0] = "%d bytes" % os.path.getsize(path)
-                return False
-            last[0] = read_bytes(path)
-        except OSError as e:
-            last[0] = str(e)
-            return False
-        return last[0] == expected
-
-    try:
-        wait_until(written, "%s to hold the %d bytes ending in %r"
-                   % (path, len(expected), expected[-40:]), timeout)
-    except Timeout as e:
-        shown = last[0] if not isinstance(last[0], bytes) else last[0][-300:]
-        raise Timeout("%s; it holds %r" % (e, shown)) from None
+    wait_value(read, lambda data: data == expected,
+               "%s to hold the %d bytes ending in %r" % (path, len(expected), expected[-40:]),
+               timeout, show=lambda data: repr(data[-300:] if isinstance(data, bytes) else data))
 
 
 def access_key_keys(binding):
@@ -465,13 +475,6 @@ class Program:
 
         return wait_until(lookup, what or describe(role, name), timeout)
 
-    def find_all(self, role=None, name=None, pred=None, showing=True):
-        return find_all_now(self.app(), role, name, pred, showing)
-
-    def gone(self, role=None, name=None, timeout=TIMEOUT, what=None):
-        wait_until(lambda: not self.alive() or find_now(self.app(), role, name) is None,
-                   (what or describe(role, name)) + " to go away", timeout)
-
     # ---------------------------------------------------------- the user
 
     def click(self, acc, button=1):
@@ -492,14 +495,11 @@ class Program:
     def menu(self, *path):
         """Opens the menus along `path` with the mouse and clicks its last item."""
         self.activate()
-        bar = self.find(pyatspi.ROLE_MENU_BAR, what="the menu bar")
-        parent = bar
+        parent = find(self.window, pyatspi.ROLE_MENU_BAR, what="the menu bar")
         for caption in path:
-            item = wait_until(
-                lambda: find_now(parent, name=caption,
-                                 pred=lambda a: role_of(a) in (pyatspi.ROLE_MENU_ITEM,
-                                                               pyatspi.ROLE_MENU)),
-                "the menu item %r" % caption)
+            # Only the items of the menus opened so far are showing.
+            item = find(parent, pyatspi.ROLE_MENU_ITEM, caption,
+                        what="the menu item %r" % caption)
             self.click(item)
             parent = item
 
@@ -524,16 +524,8 @@ class Program:
 
     def wait_text(self, expected, editor=None, what=None):
         editor = editor or self.editor()
-        last = []
-
-        def same():
-            last[:] = [_safe(lambda: text_of(editor))]
-            return last[0] == expected
-
-        try:
-            wait_until(same, what or "the editor's text %r" % expected)
-        except Timeout as e:
-            raise Timeout("%s; the editor holds %r" % (e, last[0])) from None
+        wait_value(lambda: text_of(editor), lambda text: text == expected,
+                   what or "the editor's text %r" % expected)
         return editor
 
     def message(self, fragment):
@@ -548,7 +540,7 @@ class Program:
         box = self.message(fragment)
         self.click(find(box, pyatspi.ROLE_PUSH_BUTTON, button,
                         what="the button %r of the message box" % (button or "")))
-        wait_until(lambda: not is_showing(box), "the message box %r to close" % fragment)
+        wait_closed(box, "the message box %r" % fragment)
 
     def window_titled(self, title):
         """One of the program's windows other than the main one."""
@@ -571,7 +563,7 @@ class Program:
         self.desktop.key("ctrl+a")
         self.desktop.type(path)
         self.desktop.key("Return")
-        wait_until(lambda: not is_showing(dialog), "the file dialog %r to close" % title)
+        wait_closed(dialog, "the file dialog %r" % title)
 
     def status_panels(self):
         bar = self.find(pyatspi.ROLE_STATUS_BAR, what="the status bar")
@@ -579,16 +571,8 @@ class Program:
 
     def wait_status(self, expected):
         """Waits until the status bar's panels read `expected` (a list of names)."""
-        last = []
-
-        def shown():
-            last[:] = [self.status_panels()]
-            return all(name in last[0] for name in expected)
-
-        try:
-            wait_until(shown, "the status panels %r" % (expected,))
-        except Timeout as e:
-            raise Timeout("%s; the panels read %r" % (e, last[0])) from None
+        wait_value(self.status_panels, lambda shown: all(name in shown for name in expected),
+                   "the status panels %r" % (expected,))
 
     def tab(self, caption):
         return self.find(pyatspi.ROLE_PAGE_TAB, caption, what="the sheet tab %r" % caption)

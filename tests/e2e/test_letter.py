@@ -9,10 +9,16 @@ TITLE = "Invitation"
 ITEMS = ["tea", "cake", "music"]
 
 
+def written(path):
+    """The RTF file once a save has written it whole."""
+    return harness.wait_value(lambda: harness.read_bytes(path),
+                              lambda rtf: rtf and rtf.rstrip().endswith(b"}"),
+                              "%s to be written" % path)
+
+
 def paragraphs(rtf):
     """The RTF's paragraphs, each with the control words that shape it."""
-    body = rtf.decode("latin-1")
-    return [p for p in re.split(r"\\par(?![a-z])", body)]
+    return re.split(r"\\par(?![a-z])", rtf.decode("latin-1"))
 
 
 def paragraph_with(rtf, word):
@@ -84,9 +90,7 @@ class Letter(harness.Journey):
 
         program.menu("Файл", "Сохранить как...")
         program.choose_file("Сохранить файл", path)
-        harness.wait_until(lambda: harness.read_bytes(path).rstrip().endswith(b"}"),
-                           "the RTF file to be written")
-        self.check_rtf(harness.read_bytes(path))
+        self.check_rtf(written(path))
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()
 
@@ -98,10 +102,7 @@ class Letter(harness.Journey):
         harness.write_bytes(path, b"")  # so that only a save can fill it again
         program.activate()
         self.desktop.key("ctrl+s")
-        harness.wait_until(lambda: harness.read_bytes(path).rstrip().endswith(b"}"),
-                           "the RTF file to be written again")
-        self.check_rtf(harness.read_bytes(path))
-        self.assertEqual(harness.read_bytes(path), before)
+        self.assertEqual(written(path), before)
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()
 

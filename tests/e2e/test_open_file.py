@@ -20,9 +20,10 @@ class OpenFile(harness.Journey):
         self.assertEqual(harness.selection_count(editor), 0, "text selected right after opening")
         program.focus_editor()
         self.desktop.type("x")
-        harness.wait_until(lambda: len(harness.text_of(editor)) == 7,
-                           "the typed key beside the text")
-        self.assertIn("Привет", harness.text_of(editor))
+        typed = harness.wait_value(lambda: harness.text_of(editor),
+                                   lambda text: text and text != "Привет", "the typed key")
+        self.assertEqual(len(typed), 7, "the typed key replaced text: %r" % typed)
+        self.assertIn("Привет", typed)
         self.desktop.key("BackSpace")
         program.wait_text("Привет")
 

@@ -29,7 +29,7 @@ class ReplaceUndo(harness.Journey):
         program.answer('Не могу найти "cat"')
         program.wait_text("one dog two dog three dog")
         program.press("Отмена", dialog)
-        harness.wait_until(lambda: not harness.is_showing(dialog), "the replace dialog to close")
+        harness.wait_closed(dialog, "the replace dialog")
 
         program.focus_editor()
         self.desktop.key("ctrl+z")

@@ -34,7 +34,7 @@ class SettingsRestart(harness.Journey):
                            "the box to be ticked")
         harness.wait_until(lambda: not self.panel_shown(program), "the panel to hide")
         program.press("Сохранить настройки", dialog)
-        harness.wait_until(lambda: not harness.is_showing(dialog), "the dialog to close")
+        harness.wait_closed(dialog, "the settings dialog")
         text = harness.read_bytes(store).decode("utf-8-sig")
         self.assertRegex(text, r'\[HKEY_CURRENT_USER\\Velto\\setup\][^\[]*"Check22"="1"')
         self.desktop.key("ctrl+Delete")
@@ -47,7 +47,7 @@ class SettingsRestart(harness.Journey):
         self.assertTrue(harness.has_state(box, harness.pyatspi.STATE_CHECKED),
                         "the box is not ticked after a restart")
         program.press("Отмена", dialog)
-        harness.wait_until(lambda: not harness.is_showing(dialog), "the dialog to close")
+        harness.wait_closed(dialog, "the settings dialog")
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()
         self.assertRegex(harness.read_bytes(store).decode("utf-8-sig"), r'"Check22"="1"')
