@@ -461,8 +461,9 @@ class Program:
         return self._app
 
     def main_window(self):
+        # A file named on the command line loads before the window shows.
         return self.find(pyatspi.ROLE_FRAME, contains_text("Текстовый редактор Velto"),
-                         what="the main window")
+                         what="the main window", timeout=2 * TIMEOUT)
 
     def find(self, role=None, name=None, pred=None, showing=True, timeout=TIMEOUT, what=None):
         app = self.app()
@@ -488,8 +489,10 @@ class Program:
                    "the main window to be active")
 
     def _raise(self):
-        self.desktop.xdotool("search", "--sync", "--pid", str(self.process.pid), "--name",
-                             "Текстовый редактор Velto", "windowactivate", "--sync")
+        # Asks the window manager, as a click on the window's title would.
+        subprocess.run(["xdotool", "search", "--pid", str(self.process.pid), "--name",
+                        "Текстовый редактор Velto", "windowactivate"], env=self.desktop.env,
+                       capture_output=True, timeout=60)
         return has_state(self.window, pyatspi.STATE_ACTIVE)
 
     def menu(self, *path):
@@ -515,9 +518,11 @@ class Program:
         return find(self.window, pyatspi.ROLE_TEXT, what="the editor of the sheet in view")
 
     def focus_editor(self):
+        """Gives the editor the keyboard, without a click that would move the
+        caret or drop a selection."""
         editor = self.editor()
+        self.activate()
         if not has_state(editor, pyatspi.STATE_FOCUSED):
-            self.activate()
             editor.queryComponent().grabFocus()
             wait_until(lambda: has_state(editor, pyatspi.STATE_FOCUSED), "the editor's focus")
         return editor
