@@ -591,10 +591,9 @@ class Program:
     def assert_exit_ok(self, timeout=EXIT_TIMEOUT):
         status = self.wait_exit(timeout)
         if status != 0:
-            reason = ("killed by %s" % signal.Signals(-status).name if status < 0
-                      else "status %d" % status)
-            raise AssertionError("the program ended with %s; its output:\n%s"
-                                 % (reason, self.stderr()[-3000:]))
+            how = ("was killed by %s" % signal.Signals(-status).name if status < 0
+                   else "ended with status %d" % status)
+            raise AssertionError("the program %s; its output:\n%s" % (how, self.stderr()[-3000:]))
 
     def kill(self):
         if self.alive():
