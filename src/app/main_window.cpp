@@ -52,6 +52,21 @@ const QString TForm1::kVersion = QStringLiteral("2.1.0.189");
 
 namespace {
 
+// Each family once, by its family name: Qt tells a family's foundries apart
+// ("C059 [UKWN]", "C059 [urw]"), which users neither know nor need, and a font
+// asked for by its family name alone is found whichever foundry made it.
+QStringList fontFamilies() {
+    QStringList families;
+    for (QString family : QFontDatabase::families()) {
+        const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
+        if (foundry > 0 && family.endsWith(QLatin1Char(']')))
+            family.truncate(foundry);
+        families << family;
+    }
+    families.removeDuplicates();
+    return families;
+}
+
 
 // What stands in for the add-on font program: the desktop's font viewer.
 QString fontViewer() {
@@ -112,7 +127,7 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash) : live_(live) {
     // 4. The ruler markers, as the store has them.
     placeRulerMarkers();
     // 5. The font list, first entry selected.
-    sCombo1->addItems(QFontDatabase::families());
+    sCombo1->addItems(fontFamilies());
     sCombo1->setCurrentIndex(0);
     // 6. Items for the add-ons that exist at start.
     surface_->action(QStringLiteral("miFonts"))->setVisible(!fontViewer().isEmpty());

@@ -30,6 +30,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QSet>
 #include <QtTest>
 
 using namespace velto;
@@ -143,7 +144,7 @@ private:
     static QStringList itemsOf(QMenu *menu) {
         QStringList items;
         for (QAction *a : menu->actions())
-            items << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + "=" + a->text());
+            items << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + "=" + app::shownCaption(a->text()));
         return items;
     }
 
@@ -394,7 +395,10 @@ private slots:
     void fontListChoice() {
         QComboBox *list = fontList();
         QVERIFY(list->isEnabled());
-        QCOMPARE(list->count(), QFontDatabase::families().size());
+        QSet<QString> families;
+        for (const QString &family : QFontDatabase::families())
+            families.insert(family.section(QStringLiteral(" ["), 0, 0));
+        QCOMPARE(list->count(), families.size());
         QCOMPARE(list->currentIndex(), 0);
         // Filling it at start applied nothing.
         QCOMPARE(editor()->DefAttributes().Name(), QString("Arial"));
