@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-webengine-dev
   qt6-translations-l10n
+  breeze-icon-theme libqt6svg6
   libcurl4-openssl-dev
   7zip
   xvfb xauth

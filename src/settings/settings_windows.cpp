@@ -2,6 +2,7 @@
 
 #include "app/command_guard.h"
 #include "app/command_surface.h"
+#include "app/icons.h"
 #include "app/main_window.h"
 #include "common/error.h"
 #include "settings/import_export.h"
@@ -12,6 +13,7 @@
 #include "settings/toolbar_constructor.h"
 #include "settings/window_settings.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace velto::settings {
@@ -22,7 +24,11 @@ SettingsWindows::SettingsWindows(app::TForm1 &form, LiveSettings &live)
       live_(live),
       skins_(new SkinManager(this)),
       window_(new WindowSettings(form, live, *skins_)),
-      modes_(new Modes(form, live)) {}
+      modes_(new Modes(form, live)) {
+    // A dark skin gets light icons, so that pictures stay readable on it.
+    connect(skins_, &SkinManager::applied, this,
+            [] { app::matchIconsToStyleSheet(qApp->styleSheet()); });
+}
 
 TSetup *SettingsWindows::createSetup(const std::function<void()> &commandLineLoad) {
     setup_ = new TSetup(form_, live_, *skins_);

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/command_surface.h"
 #include "app/error_handler.h"
+#include "app/icons.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/ruler.h"
@@ -778,6 +779,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(qApp->styleSheet(),
                  settings::tuneSkinColours(QString::fromUtf8(file.readAll()), 0, 90));
+        // A dark skin gets light icons.
+        QCOMPARE(QIcon::themeName(), QString("breeze-dark"));
     }
 
     void shippedSkinsAreStyleSheets() {
@@ -791,6 +794,7 @@ private slots:
             const QString sheet = QString::fromUtf8(f.readAll());
             QVERIFY2(sheet.contains("QWidget") && sheet.count('{') == sheet.count('}'),
                      qPrintable(name));
+            QCOMPARE(app::isDarkStyleSheet(sheet), name == QLatin1String("Graphite.asz"));
         }
     }
 
