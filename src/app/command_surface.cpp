@@ -6,15 +6,149 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace velto::app {
 
+namespace {
+
+// The letter after a single '&' of a caption, or a null character.
+QChar accessKeyOf(const QString &text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;  // "&&" is a literal ampersand
+    }
+    return {};
+}
+
+// Gives every item of one menu its own access key, marking a letter of the
+// caption that no other item there uses: the first letters of words first,
+// then any other letter or digit, then a sign. The caption reads the same; the letter is only underlined.
+void assignAccessKeys(const QList<QAction *> &items) {
+    QSet<QChar> taken;
+    for (const QAction *a : items)
+        if (const QChar key = accessKeyOf(a->text()); !key.isNull())
+            taken.insert(key);
+    for (QAction *a : items) {
+        const QString text = a->text();
+        if (a->isSeparator() || text.isEmpty() || !accessKeyOf(text).isNull() ||
+            text.contains(QLatin1Char('&')))
+            continue;
+        QList<qsizetype> candidates;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].isLetterOrNumber() && (i == 0 || !text[i - 1].isLetterOrNumber()))
+                candidates << i;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].isLetterOrNumber() && !candidates.contains(i))
+                candidates << i;
+        // "C#" beside "C++": a sign can carry the key when no letter is free.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (!text[i].isLetterOrNumber() && !text[i].isSpace())
+                candidates << i;
+        for (qsizetype i : std::as_const(candidates)) {
+            const QChar key = text[i].toLower();
+            if (taken.contains(key))
+                continue;
+            taken.insert(key);
+            a->setText(text.left(i) + QLatin1Char('&') + text.mid(i));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+QString shownCaption(const QString &text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 CommandSurface::CommandSurface(QMainWindow *window) : QObject(window), window_(window) {
+    ensureIconTheme();
     buildMainMenu();
     buildPopups();
     buildToolBar();
+    setMenuIcons();
+    assignAccessKeys(window_->menuBar()->actions());
+    // The recent documents are named by their paths, set as the list changes.
+    for (QMenu *m : std::as_const(menus_))
+        if (m->objectName() != QLatin1String("miRecent"))
+            assignAccessKeys(m->actions());
+
+    // F10 opens the menu bar, as in every desktop program (Alt alone does so
+    // through the application's style).
+    auto *menuKey = new QAction(window_);
+    menuKey->setObjectName(QStringLiteral("miMenuBarKey"));
+    menuKey->setShortcut(Qt::Key_F10);
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    window_->addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        QMenuBar *bar = window_->menuBar();
+        for (QAction *a : bar->actions()) {
+            if (a->isVisible() && a->isEnabled()) {
+                bar->setActiveAction(a);
+                return;
+            }
+        }
+    });
+}
+
+void CommandSurface::setMenuIcons() {
+    // The same standard pictures as the toolbar's, for the items whose meaning
+    // a standard icon names.
+    const std::pair<const char *, const char *> icons[] = {
+        {"miNewDocument", "document-new"},
+        {"miOpen", "document-open"},
+        {"miSave", "document-save"},
+        {"miSaveAs", "document-save-as"},
+        {"miFileInfo", "document-properties"},
+        {"N97", "document-print"},
+        {"N186", "document-print-preview"},
+        {"miExit", "application-exit"},
+        {"N75", "edit-undo"},
+        {"N76", "edit-redo"},
+        {"N78", "edit-cut"},
+        {"N79", "edit-copy"},
+        {"N80", "edit-paste"},
+        {"N81", "edit-delete"},
+        {"N82", "edit-find-replace"},
+        {"N83", "view-refresh"},
+        {"N84", "edit-select-all"},
+        {"miFindText", "edit-find"},
+        {"miFindFile", "system-search"},
+        {"N71", "insert-image"},
+        {"N50", "format-justify-left"},
+        {"N51", "format-justify-center"},
+        {"N52", "format-justify-right"},
+        {"N41", "format-text-color"},
+        {"N46", "preferences-desktop-font"},
+        {"N19", "preferences-system"},
+        {"N28", "dialog-password"},
+        {"N157", "format-justify-left"},
+        {"N159", "format-justify-center"},
+        {"N158", "format-justify-right"},
+        {"N133", "format-justify-left"},
+        {"N134", "format-justify-center"},
+        {"N135", "format-justify-right"},
+        {"miCopyPath", "edit-copy"},
+        {"miFileProperties", "document-properties"},
+    };
+    for (const auto &[name, icon] : icons) {
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+        if (!themed.isNull())
+            action(QString::fromLatin1(name))->setIcon(themed);
+    }
 }
 
 QAction *CommandSurface::action(const QString &name) const {

@@ -15,6 +15,9 @@ class QToolButton;
 
 namespace velto::app {
 
+// A caption as the menu shows it: without the '&' that marks its access key.
+QString shownCaption(const QString &text);
+
 // One item of a menu built from a list: object name and caption; a null name
 // stands for a separator.
 struct MenuItem {
@@ -57,6 +60,7 @@ private:
     void buildMainMenu();
     void buildPopups();
     void buildToolBar();
+    void setMenuIcons();
 
     QMainWindow *window_;
     QToolBar *toolBar_ = nullptr;

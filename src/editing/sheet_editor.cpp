@@ -663,6 +663,13 @@ void SheetEditor::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
+    // Alt with a letter is a menu's access key; one that no menu has does
+    // nothing, rather than typing the letter. (AltGr characters carry no Alt.)
+    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) &&
+        !e->text().isEmpty() && e->text().at(0).isPrint()) {
+        e->ignore();
+        return;
+    }
     if (!isReadOnly()) {
         qint64 inserted = 0;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

@@ -22,6 +22,8 @@
 #include "support/profile.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QSet>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +115,68 @@ private slots:
         QVERIFY(form().width() <= 900);
     }
 
+    // Every menu and item has an access key of its own within its menu; F10
+    // and Alt with a menu's letter open the menus; toolbar and menu items
+    // show the desktop theme's pictures.
+    void keyboardMenusAndIcons() {
+        const auto keyOf = [](const QString &text) {
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            return at < 0 || at + 1 >= text.size() ? QChar() : text[at + 1].toLower();
+        };
+        QList<QList<QAction *>> groups{form().menuBar()->actions()};
+        for (QMenu *m : form().findChildren<QMenu *>())
+            if (m->objectName() != QLatin1String("miRecent"))
+                groups << m->actions();
+        for (const QList<QAction *> &group : std::as_const(groups)) {
+            QSet<QChar> keys;
+            for (QAction *a : group) {
+                if (a->isSeparator() || a->text().isEmpty())
+                    continue;
+                const QChar key = keyOf(a->text());
+                QVERIFY2(!key.isNull(), qPrintable(a->text()));
+                QVERIFY2(!keys.contains(key), qPrintable(a->text()));
+                keys.insert(key);
+            }
+        }
+        QCOMPARE(form().commands()->action("miFile")->text(), QString("&Файл"));
+
+        form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        QMenu *file = form().commands()->menu("miFile");
+        QTest::keyClick(&form(), Qt::Key_F10);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTest::keyClick(form().menuBar(), Qt::Key_Escape);
+        QTRY_VERIFY(!file->isVisible());
+        QMenu *edit = form().commands()->menu("miEdit");
+        const auto keyP = Qt::Key(QChar(u'П').unicode());
+        QTest::sendKeyEvent(QTest::Press, editor(), keyP, QStringLiteral("п"), Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, editor(), keyP, QStringLiteral("п"), Qt::AltModifier);
+        QTRY_VERIFY(edit->isVisible());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        // Alt with a letter no menu has types nothing.
+        QTest::keyClick(editor(), Qt::Key_V, Qt::AltModifier);
+        QVERIFY(editor()->toPlainText().isEmpty());
+
+        QCOMPARE(action("ToolButton2")->icon().name(), QString("document-open"));
+        QCOMPARE(action("ToolButton11")->icon().name(), QString("format-text-bold"));
+        QCOMPARE(action("miOpen")->icon().name(), QString("document-open"));
+        QVERIFY(!action("miOpen")->icon().pixmap(22, 22).isNull());
+    }
+
+    // Each font family once, by its own name, never by foundry.
+    void fontList() {
+        auto *fonts = form().findChild<QComboBox *>(QStringLiteral("sCombo1"));
+        QVERIFY(fonts && fonts->count() > 0);
+        QStringList names;
+        for (int i = 0; i < fonts->count(); ++i)
+            names << fonts->itemText(i);
+        for (const QString &name : std::as_const(names))
+            QVERIFY2(!name.contains(QLatin1String(" [")), qPrintable(name));
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    }
+
     void startUpState() {
         QCOMPARE(form().windowTitle(), QString("Текстовый редактор Velto"));
         QCOMPARE(form().pageControl()->count(), 1);
@@ -173,7 +237,7 @@ private slots:
         QFETCH(QString, shortcut);
         QFETCH(int, enabled);
         QAction *a = form().commands()->action(name);
-        QCOMPARE(a->text(), caption);
+        QCOMPARE(app::shownCaption(a->text()), caption);
         QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
         if (enabled >= 0)
             QCOMPARE(a->isEnabled(), enabled == 1);
@@ -184,7 +248,7 @@ private slots:
         QStringList menus;
         for (QAction *a : form().menuBar()->actions())
             if (a->isVisible())
-                menus << a->text();
+                menus << app::shownCaption(a->text());
         QCOMPARE(menus, (QStringList{"Файл", "Правка", "Вставка", "Форматирование", "Кодировка",
                                      "Дополнительно", "О программе", "[Статус версии]"}));
         QStringList hints;

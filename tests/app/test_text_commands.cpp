@@ -145,7 +145,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
-        QCOMPARE(action(name)->text(), caption);
+        QCOMPARE(app::shownCaption(action(name)->text()), caption);
         QCOMPARE(action(name)->isEnabled(), enabled);
     }
 
