@@ -349,6 +349,45 @@ private slots:
         }
     }
 
+    // Mail exports nest groups thousands deep. However deep, a group's state
+    // ends with the group, and no text is lost.
+    void deepNesting_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QByteArray>("level");          // what opens each enclosing group
+        QTest::addColumn<bool>("innermostFormatting");  // expected to show
+        QTest::newRow("998") << 998 << QByteArray("{") << true;
+        QTest::newRow("999") << 999 << QByteArray("{") << true;
+        QTest::newRow("2700, as mail exports") << 2700 << QByteArray("{") << true;
+        QTest::newRow("2700, each with a state of its own")
+            << 2700 << QByteArray("{\\fs20 ") << true;
+        QTest::newRow("10 million") << 10000000 << QByteArray("{") << true;
+        // More distinct states than the reader keeps: formatting that deep may
+        // be dropped, structure and text may not.
+        QTest::newRow("200000, each with a state of its own")
+            << 200000 << QByteArray("{\\fs20 ") << false;
+    }
+
+    void deepNesting() {
+        QFETCH(int, depth);
+        QFETCH(QByteArray, level);
+        QFETCH(bool, innermostFormatting);
+        QByteArray data("{\\rtf1 ");
+        data.reserve(qsizetype(depth) * (level.size() + 1) + 64);
+        for (int i = 0; i < depth; ++i) data += level;
+        data += "A {\\*\\htmltag x}B {\\b bold}C";
+        data += QByteArray(depth, '}');
+        data += " D\\par}";
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), QStringLiteral("A B boldC D"));
+        QCOMPARE(readRtfText(data), QStringLiteral("A B boldC D"));
+        if (innermostFormatting)
+            QCOMPARE(formatOf(doc, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+        QVERIFY(!formatOf(doc, QStringLiteral("C")).hasProperty(QTextFormat::FontWeight));
+        // Outside every group again: the document's own size, not the levels'.
+        QCOMPARE(formatOf(doc, QStringLiteral(" D")).fontPointSize(), 12.0);
+    }
+
     // Inputs the fuzzer found; each once crashed, hung or grew without bound.
     void fuzzRegressions() {
         const QDir dir(QStringLiteral(VELTO_FORMATS_DATA "/fuzz"));
