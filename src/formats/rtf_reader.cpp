@@ -170,6 +170,7 @@ enum Kw : int {
     KwListText,
     KwPnText,
     KwPn,
+    KwNestTableProps,
     KwSkipDest,
     // text
     KwPar,
@@ -179,6 +180,7 @@ enum Kw : int {
     KwSect,
     KwCell,
     KwRow,
+    KwNestRow,
     KwLquote,
     KwRquote,
     KwLdblquote,
@@ -303,6 +305,7 @@ const std::unordered_map<std::string_view, int> &keywords() {
         {"listtext", KwListText},
         {"pntext", KwPnText},
         {"pn", KwPn},
+        {"nesttableprops", KwNestTableProps},
         // Destinations whose text is not part of the document.
         {"stylesheet", KwSkipDest},
         {"info", KwSkipDest},
@@ -390,7 +393,7 @@ const std::unordered_map<std::string_view, int> &keywords() {
         {"cell", KwCell},
         {"nestcell", KwCell},
         {"row", KwRow},
-        {"nestrow", KwRow},
+        {"nestrow", KwNestRow},
         {"lquote", KwLquote},
         {"rquote", KwRquote},
         {"ldblquote", KwLdblquote},
@@ -1299,6 +1302,11 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
                 setDest(Dest::Skip);
             }
             return;
+        case KwNestTableProps:
+            // Meant for a nested row's properties, yet some generators put
+            // the nested cells' text in here too; readers show it, so the
+            // group reads as its surroundings do.
+            return;
         case KwSkipDest:
             flushText();
             setDest(Dest::Skip);
@@ -1463,6 +1471,14 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
             if (group.dest == Dest::Normal) {
                 cellTab_ = false;
                 endParagraph(true);
+            }
+            return;
+        case KwNestRow:
+            // A nested row's properties, this word among them, may follow a
+            // row already ended: a row without cells makes no paragraph.
+            if (group.dest == Dest::Normal) {
+                cellTab_ = false;
+                endParagraph(false);
             }
             return;
         case KwCell:

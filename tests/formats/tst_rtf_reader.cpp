@@ -110,6 +110,41 @@ private slots:
         QCOMPARE(writeRtf(again, baseFont(), baseColor), saved);
     }
 
+    // Nested tables: cells end with a tab, rows with a paragraph, wherever
+    // a generator put the cells' text.
+    void nestedTables_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text inside the row properties")
+            << QByteArray(
+                   "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000 a\\nestcell "
+                   "b\\nestcell\\nestrow}{\\nonesttables\\par}")
+            << QStringLiteral("a\tb\nafter");
+        QTest::newRow("two rows inside the row properties")
+            << QByteArray(
+                   "{\\*\\nesttableprops a\\nestcell b\\nestcell\\nestrow "
+                   "c\\nestcell d\\nestcell\\nestrow}")
+            << QStringLiteral("a\tb\nc\td\nafter");
+        QTest::newRow("text before the row properties")
+            << QByteArray(
+                   "a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+                   "\\cellx2000\\nestrow}{\\nonesttables\\par}")
+            << QStringLiteral("a\tb\nafter");
+        QTest::newRow("row properties without cells")
+            << QByteArray("{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}")
+            << QStringLiteral("after");
+    }
+
+    void nestedTables() {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, expected);
+        const QByteArray data = "{\\rtf1\\pard\\intbl\\itap2 " + rows + "\\pard after\\par}";
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), expected);
+        QCOMPARE(readRtfText(data), expected);
+    }
+
     void wordFormatting() {
         QTextDocument doc;
         QVERIFY(readRtf(fixture("word_cyrillic.rtf"), doc, baseFont(), baseColor));
