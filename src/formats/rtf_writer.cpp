@@ -142,6 +142,7 @@ private:
     void writeListMarks(const QTextBlock &block);
     void writeListLevel(QByteArray &head, QTextListFormat::Style style, int level) const;
     void writeLook(const RunLook &look);
+    void endScript();
     void writeText(QStringView text, int charset);
     void appendUnicode(char16_t ch);
     void writePicture(const QTextImageFormat &format);
@@ -316,9 +317,19 @@ void Writer::writeListLevel(QByteArray &head, QTextListFormat::Style style, int 
                 QByteArray::number(kListGapTwips * (level + 1)) + "}");
 }
 
+// LibreOffice drops the rest of a paragraph, joining it to the next, when
+// \plain or \par ends a superscript; \nosupersub ends it for every reader.
+void Writer::endScript() {
+    if (lookValid_ && written_.script != 0) {
+        out_.append("\\nosupersub");
+        written_.script = 0;
+    }
+}
+
 void Writer::writeLook(const RunLook &look) {
     if (lookValid_ && look == written_)
         return;
+    endScript();
     out_.append("\\plain");
     controlNumber("\\f", look.font);
     controlNumber("\\fs", look.halfPoints);
@@ -579,11 +590,19 @@ void Writer::writeParagraph(const QTextBlock &block) {
     }
     if (!marks) {
         // An empty paragraph still carries the look its paragraph mark had.
-        QTextCharFormat format = block.charFormat();
-        writeLook(lookOf(format));
+        // A raised or lowered mark gets a group of its own around \par, as
+        // ending it before \par would lose it.
+        RunLook look = lookOf(block.charFormat());
+        const int script = look.script;
+        look.script = 0;
+        writeLook(look);
         writeListMarks(block);
-        writeLook(lookOf(format));
+        if (script != 0) {
+            out_.append(script > 0 ? "{\\super\\par}\r\n" : "{\\sub\\par}\r\n");
+            return;
+        }
     }
+    endScript();
     out_.append("\\par\r\n");
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -402,6 +403,20 @@ const std::vector<Case> &cases() {
              QCOMPARE(d.lastBlock().text(),
                       QStringLiteral("конец\t{a}\\b\u00A0c\u00ADd\u2011e\u2028f «»—"));
          }},
+        {"raised empty paragraph",
+         [](QTextDocument &, QTextCursor &c) {
+             QTextCharFormat raised;
+             raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+             c.insertBlock(QTextBlockFormat(), raised);
+             c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+             c.insertText(QStringLiteral("после"));
+         },
+         [](const QTextDocument &d) {
+             QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nконец\n\nпосле"));
+             QCOMPARE(d.lastBlock().previous().charFormat().verticalAlignment(),
+                      QTextCharFormat::AlignSuperScript);
+             QCOMPARE(formatAt(d, 19).verticalAlignment(), QTextCharFormat::AlignNormal);
+         }},
         {"empty paragraphs",
          [](QTextDocument &, QTextCursor &c) {
              c.movePosition(QTextCursor::End);
@@ -494,6 +509,26 @@ QList<QStringList> libreOfficeLines(const QList<QByteArray> &files) {
     return result;
 }
 
+// Raised and lowered text within a paragraph, raised text ending one and an
+// empty lowered paragraph, each followed by more text.
+void fillRaisedAndLowered(QTextDocument &doc) {
+    QTextCursor cursor(&doc);
+    QTextCharFormat raised;
+    raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat lowered;
+    lowered.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    cursor.insertText(QStringLiteral("A"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("sup"), raised);
+    cursor.insertText(QStringLiteral("B"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("sub"), lowered);
+    cursor.insertText(QStringLiteral("C"), QTextCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("end"), raised);
+    cursor.insertBlock(QTextBlockFormat(), lowered);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("next"));
+}
+
 struct LibreOfficeCase {
     const char *name;
     std::function<void(QTextDocument &)> build;
@@ -542,6 +577,7 @@ QList<LibreOfficeCase> libreOfficeCases() {
                 {"r1", S::ListUpperRoman},
                 {"r2", S::ListUpperRoman}}),
          {"a. a1", "b. a2", "mid", "I. r1", "II. r2"}},
+        {"superscript and subscript", fillRaisedAndLowered, {"AsupBsubC", "end", "", "next"}},
     };
 }
 
@@ -708,8 +744,27 @@ private slots:
         QCOMPARE(writeRtf(fromCurrent, baseFont(), baseColor), current);
     }
 
+    // Superscript and subscript end with \nosupersub before \plain or \par:
+    // LibreOffice loses the rest of a paragraph that \plain or \par ends
+    // raised. A raised empty paragraph keeps its group.
+    void scriptEndsBeforePlainAndPar() {
+        QTextDocument doc;
+        fillRaisedAndLowered(doc);
+        const QByteArray rtf = writeRtf(doc, baseFont(), baseColor);
+        // A raised run that \plain or \par ends without \nosupersub; the
+        // \par that closes a group of its own is fine.
+        static const QRegularExpression unclosed(QStringLiteral(
+            R"(\\(?:super|sub)(?![a-z])(?:(?!\\nosupersub)[^{}])*\\(?:plain|par)(?![a-z])(?!\}))"));
+        const QRegularExpressionMatch match = unclosed.match(QString::fromLatin1(rtf));
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
+        QVERIFY2(rtf.contains("\\super sup\\nosupersub\\plain"), rtf.constData());
+        QVERIFY2(rtf.contains("\\super end\\nosupersub\\par"), rtf.constData());
+        QVERIFY2(rtf.contains("{\\sub\\par}"), rtf.constData());
+        QCOMPARE(readRtfText(rtf), QStringLiteral("AsupBsubC\nend\n\nnext"));
+    }
+
     // What LibreOffice shows of what is written: the kind of each list, its
-    // numbers, and nested lists numbered on their own.
+    // numbers, nested lists numbered on their own, and text after raised text.
     void libreOfficeReads_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("lines");
