@@ -135,6 +135,27 @@ bool sameFile(const QString &a, const QString &b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// A missing result folder is made, with its parents; returns why it cannot be
+// used, or nothing.
+QString prepareOutDir(const QString &path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {};
+    if (info.exists())
+        return QStringLiteral("«%1» после --outdir — это файл, а не папка").arg(shown(path));
+    if (QDir().mkpath(path))
+        return {};
+    // The nearest part of the path that exists says why.
+    QFileInfo existing(info.absoluteFilePath());
+    while (!existing.exists() && !existing.isRoot()) existing = QFileInfo(existing.absolutePath());
+    QString cause;
+    if (existing.exists() && !existing.isDir())
+        cause = QStringLiteral(": «%1» — файл, а не папка").arg(shown(existing.filePath()));
+    else if (existing.exists() && !existing.isWritable())
+        cause = QStringLiteral(": нет прав на запись в «%1»").arg(shown(existing.filePath()));
+    return QStringLiteral("не удалось создать папку «%1» для --outdir%2").arg(shown(path), cause);
+}
+
 QString convertChecked(const QString &input, const QString &output, const Options &options,
                        QSet<QString> &written, QString *warning);
 
@@ -225,9 +246,10 @@ QString helpText(const QString &program) {
                "  %1 --convert-to rtf|bug|txt [--encoding windows-1251|utf-8] [--outdir ПАПКА] "
                "ФАЙЛ...\n"
                "      преобразовать файлы без окна и без дисплея; результат ИМЯ.РАСШИРЕНИЕ\n"
-               "      пишется рядом с исходным файлом или в ПАПКУ; исходный файл\n"
-               "      не перезаписывается. --encoding задаёт кодировку для txt\n"
-               "      (по умолчанию windows-1251 или кодировка исходного текстового файла).\n"
+               "      пишется рядом с исходным файлом или в ПАПКУ, которая создаётся,\n"
+               "      если её нет; исходный файл не перезаписывается. --encoding задаёт\n"
+               "      кодировку для txt (по умолчанию windows-1251 или кодировка\n"
+               "      исходного текстового файла).\n"
                "  %1 --help\n"
                "      показать эту справку")
         .arg(program);
@@ -263,11 +285,12 @@ int runConverter(int argc, char **argv) {
         printLine(stderr, QStringLiteral("%1: %2\nСправка: %1 --help").arg(program, error.message));
         return 2;
     }
-    if (!options.outDir.isEmpty() && !QFileInfo(options.outDir).isDir()) {
-        printLine(
-            stderr,
-            QStringLiteral("%1: папка «%2» не существует").arg(program, shown(options.outDir)));
-        return 2;
+    if (!options.outDir.isEmpty()) {
+        const QString refusal = prepareOutDir(options.outDir);
+        if (!refusal.isEmpty()) {
+            printLine(stderr, QStringLiteral("%1: %2").arg(program, refusal));
+            return 2;
+        }
     }
 
     QSet<QString> written;

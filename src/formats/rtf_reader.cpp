@@ -24,9 +24,10 @@ namespace velto::formats {
 
 namespace {
 
-// Hostile input is bounded here: nesting beyond this depth no longer keeps
-// state of its own, and numbers are clamped to what any property can use.
-constexpr int kMaxDepth = 1000;
+// Hostile input is bounded here: groups nest as deep as a file likes, but
+// no more than this many distinct group states are kept (see Parser::own()),
+// and numbers are clamped to what any property can use.
+constexpr int kMaxGroupStates = 1 << 16;
 constexpr int kMaxNumber = 1 << 30;
 constexpr int kMaxPictureSide = 10000;  // pixels, as shown
 constexpr int kImageAllocationLimitMb = 256;
@@ -84,7 +85,13 @@ struct Group {
     ParaState para;
     Dest dest = Dest::Normal;
     int uc = 1;
-    bool ignorable = false;
+};
+
+// Nested groups that change nothing share one entry, so that depth alone
+// costs no memory: count is how many groups, the innermost last, hold it.
+struct GroupRun {
+    Group group;
+    qint64 count = 1;
 };
 
 struct FontEntry {
@@ -163,6 +170,7 @@ enum Kw : int {
     KwListText,
     KwPnText,
     KwPn,
+    KwNestTableProps,
     KwSkipDest,
     // text
     KwPar,
@@ -172,6 +180,7 @@ enum Kw : int {
     KwSect,
     KwCell,
     KwRow,
+    KwNestRow,
     KwLquote,
     KwRquote,
     KwLdblquote,
@@ -296,6 +305,7 @@ const std::unordered_map<std::string_view, int> &keywords() {
         {"listtext", KwListText},
         {"pntext", KwPnText},
         {"pn", KwPn},
+        {"nesttableprops", KwNestTableProps},
         // Destinations whose text is not part of the document.
         {"stylesheet", KwSkipDest},
         {"info", KwSkipDest},
@@ -383,7 +393,7 @@ const std::unordered_map<std::string_view, int> &keywords() {
         {"cell", KwCell},
         {"nestcell", KwCell},
         {"row", KwRow},
-        {"nestrow", KwRow},
+        {"nestrow", KwNestRow},
         {"lquote", KwLquote},
         {"rquote", KwRquote},
         {"ldblquote", KwLdblquote},
@@ -620,11 +630,14 @@ public:
     void run();
 
 private:
-    Group &top() { return stack_.back(); }
+    const Group &top() const { return stack_.back().group; }
+    Group *own();
+    Group &changeGroup();
     CharState &changeChar() {
         flushText();
-        return top().ch;
+        return changeGroup().ch;
     }
+    void setDest(Dest dest);
     void pushGroup();
     void popGroup();
     void controlWord(std::string_view word, bool hasParam, int param);
@@ -641,7 +654,7 @@ private:
     void resetChar(CharState &state);
     void refreshCodePages();
     ListRef resolveList(const ParaState &para) const;
-    bool paragraphMapped() const { return resolveList(stack_.back().para).key != 0; }
+    bool paragraphMapped() const { return resolveList(top().para).key != 0; }
     void emitPicture(Picture &picture);
     int docCodePageFor(const FontEntry *font) const;
     void decodeByte(unsigned char byte);
@@ -649,8 +662,12 @@ private:
     const QByteArray &data_;
     Sink &sink_;
     Tables tables_;
-    std::vector<Group> stack_;
-    int overflowDepth_ = 0;
+    std::vector<GroupRun> stack_;
+    qint64 depth_ = 0;
+    // Where a \* waits for the control word it marks: only that group's next
+    // word takes it, as groups nested in between have their own words.
+    qint64 ignorableDepth_ = -1;
+    Group discarded_;
     int docCodePage_ = 1252;
     int deff_ = 0;
     bool done_ = false;
@@ -741,7 +758,7 @@ void Parser::textChar(char16_t ch) {
         ch = 0x2028;
     else if (ch == 0xFDD0 || ch == 0xFDD1)
         ch = 0xFFFD;
-    Group &group = top();
+    const Group &group = top();
     if (group.dest == Dest::MarkText) {
         if (markText_.size() < 256)
             markText_.append(QChar(ch));
@@ -823,7 +840,7 @@ void Parser::decodeByte(unsigned char byte) {
 }
 
 void Parser::textByte(unsigned char byte) {
-    Group &group = top();
+    const Group &group = top();
     if (ucSkip_ > 0) {
         --ucSkip_;
         return;
@@ -992,36 +1009,89 @@ void Parser::emitPicture(Picture &picture) {
 }
 
 void Parser::pushGroup() {
-    if (stack_.size() >= kMaxDepth) {
-        ++overflowDepth_;
-        return;
-    }
-    stack_.push_back(stack_.back());
-    top().ignorable = false;
+    ++stack_.back().count;
+    ++depth_;
     ucSkip_ = 0;
 }
 
-void Parser::popGroup() {
-    if (overflowDepth_ > 0) {
-        --overflowDepth_;
+// The innermost group's state, made its own first when it still shares it
+// with the groups around it. Past kMaxGroupStates there is none to give:
+// the caller then leaves the state as it is.
+Group *Parser::own() {
+    GroupRun &innermost = stack_.back();
+    if (innermost.count == 1)
+        return stack_.size() <= size_t(kMaxGroupStates) ? &innermost.group : nullptr;
+    if (stack_.size() >= size_t(kMaxGroupStates))
+        return nullptr;
+    --innermost.count;
+    stack_.push_back({innermost.group, 1});
+    return &stack_.back().group;
+}
+
+// For changes of formatting: those past the limit go nowhere, so they
+// neither reach the enclosing groups nor outlive their own.
+Group &Parser::changeGroup() {
+    if (Group *group = own())
+        return *group;
+    discarded_ = top();
+    return discarded_;
+}
+
+void Parser::setDest(Dest dest) {
+    const Dest current = top().dest;
+    if (current == dest)
+        return;
+    if (Group *group = own()) {
+        group->dest = dest;
         return;
     }
+    // Past the limit a group still must not show what is no text, nor hide
+    // the result of a container. Only these two changes get an entry beyond
+    // the limit: a skipped group changes nothing more, and within a result
+    // only skipping can follow, so the stack grows past the limit by two
+    // entries at most.
+    if (dest == Dest::Container)
+        return;  // its text shows, as a reader without containers shows it
+    const Dest forced = dest == Dest::Normal && current == Dest::Container ? dest : Dest::Skip;
+    if (forced == current || current == Dest::Skip)
+        return;
+    GroupRun &innermost = stack_.back();
+    if (innermost.count == 1) {
+        innermost.group.dest = forced;
+        return;
+    }
+    --innermost.count;
+    stack_.push_back({innermost.group, 1});
+    stack_.back().group.dest = forced;
+}
+
+void Parser::popGroup() {
     ucSkip_ = 0;
     flushText();
-    if (stack_.size() <= 1) {
+    if (ignorableDepth_ == depth_)
+        ignorableDepth_ = -1;
+    if (depth_ <= 1) {
         // The document's own group: its last paragraph ends here.
         endParagraph(false);
         done_ = true;
         return;
     }
-    const Group &closing = top();
-    const Dest parentDest = stack_[stack_.size() - 2].dest;
-    switch (closing.dest) {
+    --depth_;
+    const bool shared = stack_.back().count > 1;
+    const Dest closing = top().dest;
+    const Dest parentDest = shared ? closing : stack_[stack_.size() - 2].group.dest;
+    auto leave = [&] {
+        if (shared)
+            --stack_.back().count;
+        else
+            stack_.pop_back();
+    };
+    switch (closing) {
         case Dest::Picture:
             if (parentDest != Dest::Picture) {
                 Picture picture = std::move(picture_);
                 picture_ = Picture();
-                stack_.pop_back();
+                leave();
                 emitPicture(picture);
                 return;
             }
@@ -1032,9 +1102,11 @@ void Parser::popGroup() {
             break;
         case Dest::Pn:
             if (parentDest != Dest::Pn) {
-                ParaState &parent = stack_[stack_.size() - 2].para;
+                leave();
+                ParaState &parent = changeGroup().para;
                 parent.pn = pnState_.pn;
                 parent.pnStyle = pnState_.pnStyle;
+                return;
             }
             break;
         case Dest::ListLevel:
@@ -1060,11 +1132,12 @@ void Parser::popGroup() {
         default:
             break;
     }
-    stack_.pop_back();
+    leave();
 }
 
 void Parser::refreshCodePages() {
-    for (Group &group : stack_) group.ch.codePage = docCodePageFor(tables_.font(group.ch.font));
+    for (GroupRun &run : stack_)
+        run.group.ch.codePage = docCodePageFor(tables_.font(run.group.ch.font));
     pendingState_.codePage = docCodePageFor(tables_.font(pendingState_.font));
 }
 
@@ -1097,7 +1170,7 @@ void Parser::controlSymbol(char c) {
             textChar(0x00AD);
             return;
         case '*':
-            top().ignorable = true;
+            ignorableDepth_ = depth_;
             return;
         case '\r':
         case '\n':
@@ -1118,18 +1191,18 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
     const auto &table = keywords();
     const auto found = table.find(word);
     const int kw = found == table.end() ? KwUnknown : found->second;
-    Group &group = top();
+    const Group &group = top();
 
     if (ucSkip_ > 0 && kw != KwBin) {
         --ucSkip_;
         return;
     }
 
-    if (group.ignorable) {
-        group.ignorable = false;
+    if (ignorableDepth_ == depth_) {
+        ignorableDepth_ = -1;
         if (!isDestinationKeyword(kw)) {
             flushText();
-            group.dest = Dest::Skip;
+            setDest(Dest::Skip);
             return;
         }
     }
@@ -1143,52 +1216,52 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
         // Destinations.
         case KwFontTbl:
             flushText();
-            group.dest = Dest::FontTable;
+            setDest(Dest::FontTable);
             return;
         case KwColorTbl:
             flushText();
-            group.dest = Dest::ColorTable;
+            setDest(Dest::ColorTable);
             red_ = green_ = blue_ = -1;
             return;
         case KwListTable:
-            group.dest = Dest::ListTable;
+            setDest(Dest::ListTable);
             return;
         case KwList:
             if (group.dest == Dest::ListTable) {
-                group.dest = Dest::List;
+                setDest(Dest::List);
                 currentList_ = ListDef();
                 currentListId_ = 0;
             } else {
-                group.dest = Dest::Skip;
+                setDest(Dest::Skip);
             }
             return;
         case KwListLevel:
             if (group.dest == Dest::List) {
-                group.dest = Dest::ListLevel;
+                setDest(Dest::ListLevel);
                 currentLevelNfc_ = 0;
             } else {
-                group.dest = Dest::Skip;
+                setDest(Dest::Skip);
             }
             return;
         case KwListOverrideTable:
-            group.dest = Dest::ListOverrideTable;
+            setDest(Dest::ListOverrideTable);
             return;
         case KwListOverride:
             if (group.dest == Dest::ListOverrideTable) {
-                group.dest = Dest::ListOverride;
+                setDest(Dest::ListOverride);
                 overrideListId_ = 0;
                 overrideLs_ = 0;
             } else {
-                group.dest = Dest::Skip;
+                setDest(Dest::Skip);
             }
             return;
         case KwPict:
             flushText();
             if (group.dest == Dest::Normal) {
-                group.dest = Dest::Picture;
+                setDest(Dest::Picture);
                 picture_ = Picture();
             } else {
-                group.dest = Dest::Skip;
+                setDest(Dest::Skip);
             }
             return;
         case KwShpPict:
@@ -1198,7 +1271,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
         case KwUd:
             // The readable result of a container.
             if (group.dest == Dest::Container || group.dest == Dest::Normal)
-                group.dest = Dest::Normal;
+                setDest(Dest::Normal);
             return;
         case KwShp:
         case KwObject:
@@ -1206,32 +1279,37 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
         case KwUpr:
             flushText();
             if (group.dest == Dest::Normal)
-                group.dest = Dest::Container;
+                setDest(Dest::Container);
             return;
         case KwListText:
         case KwPnText:
             flushText();
             if (group.dest == Dest::Normal) {
-                group.dest = Dest::MarkText;
                 markText_.clear();
                 markPending_ = false;
                 markState_ = group.ch;
+                setDest(Dest::MarkText);
             } else {
-                group.dest = Dest::Skip;
+                setDest(Dest::Skip);
             }
             return;
         case KwPn:
             if (group.dest == Dest::Normal) {
-                group.dest = Dest::Pn;
+                setDest(Dest::Pn);
                 pnState_ = ParaState();
                 pnState_.pn = PnKind::Numbered;
             } else {
-                group.dest = Dest::Skip;
+                setDest(Dest::Skip);
             }
+            return;
+        case KwNestTableProps:
+            // Meant for a nested row's properties, yet some generators put
+            // the nested cells' text in here too; readers show it, so the
+            // group reads as its surroundings do.
             return;
         case KwSkipDest:
             flushText();
-            group.dest = Dest::Skip;
+            setDest(Dest::Skip);
             return;
         case KwBin: {
             // Binary data follows the delimiter; it is skipped here and taken
@@ -1395,6 +1473,14 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
                 endParagraph(true);
             }
             return;
+        case KwNestRow:
+            // A nested row's properties, this word among them, may follow a
+            // row already ended: a row without cells makes no paragraph.
+            if (group.dest == Dest::Normal) {
+                cellTab_ = false;
+                endParagraph(false);
+            }
+            return;
         case KwCell:
             if (group.dest == Dest::Normal) {
                 // The tab goes in only when more of the row follows, so a row
@@ -1461,7 +1547,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
             unicodeChar(value);
             return;
         case KwUc:
-            group.uc = qBound(0, value, 10);
+            changeGroup().uc = qBound(0, value, 10);
             return;
         // Document.
         case KwAnsi:
@@ -1484,7 +1570,7 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
             return;
         case KwDeff:
             deff_ = value;
-            for (Group &g : stack_) g.ch.font = value;
+            for (GroupRun &run : stack_) run.group.ch.font = value;
             refreshCodePages();
             return;
         case KwRtlDoc:
@@ -1574,40 +1660,40 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
             return;
         // Paragraph.
         case KwPard:
-            group.para = ParaState();
+            changeGroup().para = ParaState();
             return;
         case KwQl:
         case KwQj:
-            group.para.align = 0;
+            changeGroup().para.align = 0;
             return;
         case KwQc:
-            group.para.align = 1;
+            changeGroup().para.align = 1;
             return;
         case KwQr:
-            group.para.align = 2;
+            changeGroup().para.align = 2;
             return;
         case KwLi:
         case KwLin:
-            group.para.left = qBound(-kMaxNumber, value, kMaxNumber);
+            changeGroup().para.left = qBound(-kMaxNumber, value, kMaxNumber);
             return;
         case KwRi:
         case KwRin:
-            group.para.right = qBound(-kMaxNumber, value, kMaxNumber);
+            changeGroup().para.right = qBound(-kMaxNumber, value, kMaxNumber);
             return;
         case KwFi:
-            group.para.first = qBound(-kMaxNumber, value, kMaxNumber);
+            changeGroup().para.first = qBound(-kMaxNumber, value, kMaxNumber);
             return;
         case KwRtlPar:
-            group.para.rtl = true;
+            changeGroup().para.rtl = true;
             return;
         case KwLtrPar:
-            group.para.rtl = false;
+            changeGroup().para.rtl = false;
             return;
         case KwLs:
-            group.para.ls = qBound(0, value, kMaxNumber);
+            changeGroup().para.ls = qBound(0, value, kMaxNumber);
             return;
         case KwIlvl:
-            group.para.level = qBound(0, value, 8);
+            changeGroup().para.level = qBound(0, value, 8);
             return;
         default:
             return;
@@ -1616,8 +1702,9 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param) {
 
 void Parser::run() {
     stack_.reserve(64);
-    stack_.push_back(Group());
-    resetChar(top().ch);
+    stack_.push_back({Group(), 1});
+    depth_ = 1;
+    resetChar(stack_.back().group.ch);
     const char *const begin = data_.constData();
     const char *const end = begin + data_.size();
     const char *p = begin;
@@ -1690,7 +1777,7 @@ void Parser::run() {
             ++p;
         } else {
             // A run of plain bytes: the common case, kept tight.
-            Group &group = top();
+            const Group &group = top();
             if (group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
                 paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
                 !isDoubleByteCodePage(group.ch.codePage) && group.ch.codePage != kSymbolCodePage) {
@@ -1717,8 +1804,7 @@ void Parser::run() {
     }
     // Whatever a truncated stream held is kept.
     if (!done_) {
-        overflowDepth_ = 0;
-        while (stack_.size() > 1) popGroup();
+        while (depth_ > 1) popGroup();
         popGroup();
     }
     sink_.finish();

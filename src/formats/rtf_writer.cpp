@@ -58,21 +58,6 @@ QString familyOf(const QTextCharFormat &format) {
     return families.isEmpty() ? QString() : families.first();
 }
 
-const char *listNumberControl(QTextListFormat::Style style) {
-    switch (style) {
-        case QTextListFormat::ListLowerAlpha:
-            return "\\pnlcltr";
-        case QTextListFormat::ListUpperAlpha:
-            return "\\pnucltr";
-        case QTextListFormat::ListLowerRoman:
-            return "\\pnlcrm";
-        case QTextListFormat::ListUpperRoman:
-            return "\\pnucrm";
-        default:
-            return "\\pndec";
-    }
-}
-
 int levelNumberFormat(QTextListFormat::Style style) {
     switch (style) {
         case QTextListFormat::ListUpperRoman:
@@ -91,6 +76,11 @@ int levelNumberFormat(QTextListFormat::Style style) {
 bool isBulletStyle(QTextListFormat::Style style) {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
            style == QTextListFormat::ListSquare;
+}
+
+// The list level a list is written at: its nesting in the editor.
+int listLevel(const QTextList *list) {
+    return qBound(0, list->format().indent() - 1, 8);
 }
 
 QString letters(int number, bool upper) {
@@ -150,7 +140,9 @@ private:
     void writeParagraph(const QTextBlock &block);
     void writeParagraphFormat(const QTextBlock &block);
     void writeListMarks(const QTextBlock &block);
+    void writeListLevel(QByteArray &head, QTextListFormat::Style style, int level) const;
     void writeLook(const RunLook &look);
+    void endScript();
     void writeText(QStringView text, int charset);
     void appendUnicode(char16_t ch);
     void writePicture(const QTextImageFormat &format);
@@ -286,21 +278,14 @@ void Writer::writeHeader(QByteArray &head) {
     if (!lists_.empty()) {
         head.append("{\\*\\listtable");
         for (size_t i = 0; i < lists_.size(); ++i) {
-            const QTextListFormat::Style style = lists_[i]->format().style();
             const QByteArray id = QByteArray::number(qsizetype(i + 1));
-            head.append("{\\list\\listtemplateid" + id + "\\listsimple{\\listlevel");
-            if (isBulletStyle(style)) {
-                head.append(
-                    "\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
-                    "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
-                    QByteArray::number(symbolFont_));
-            } else {
-                head.append("\\levelnfc" + QByteArray::number(levelNumberFormat(style)) +
-                            "\\leveljc0\\levelfollow0\\levelstartat1"
-                            "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}");
-            }
-            head.append("\\fi-" + QByteArray::number(kListGapTwips) + "\\li" +
-                        QByteArray::number(kListGapTwips) + "}\\listid" + id + "}");
+            // A nested list is written at its own level of a list with all
+            // nine, so that readers indent it and number it on its own.
+            const bool nested = listLevel(lists_[i]) > 0;
+            head.append("{\\list\\listtemplateid" + id + (nested ? "" : "\\listsimple"));
+            for (int level = 0; level < (nested ? 9 : 1); ++level)
+                writeListLevel(head, lists_[i]->format().style(), level);
+            head.append("\\listid" + id + "}");
         }
         head.append("}\r\n{\\*\\listoverridetable");
         for (size_t i = 0; i < lists_.size(); ++i) {
@@ -314,9 +299,37 @@ void Writer::writeHeader(QByteArray &head) {
     head.append("\\viewkind4\\uc1\r\n");
 }
 
+void Writer::writeListLevel(QByteArray &head, QTextListFormat::Style style, int level) const {
+    head.append("{\\listlevel");
+    if (isBulletStyle(style)) {
+        head.append(
+            "\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
+            "{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f" +
+            QByteArray::number(symbolFont_));
+    } else {
+        // Two characters: the place of this level's number, then a dot.
+        static const char hex[] = "0123456789abcdef";
+        head.append("\\levelnfc" + QByteArray::number(levelNumberFormat(style)) +
+                    "\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'0" + hex[level] +
+                    ".;}{\\levelnumbers\\'01;}");
+    }
+    head.append("\\fi-" + QByteArray::number(kListGapTwips) + "\\li" +
+                QByteArray::number(kListGapTwips * (level + 1)) + "}");
+}
+
+// LibreOffice drops the rest of a paragraph, joining it to the next, when
+// \plain or \par ends a superscript; \nosupersub ends it for every reader.
+void Writer::endScript() {
+    if (lookValid_ && written_.script != 0) {
+        out_.append("\\nosupersub");
+        written_.script = 0;
+    }
+}
+
 void Writer::writeLook(const RunLook &look) {
     if (lookValid_ && look == written_)
         return;
+    endScript();
     out_.append("\\plain");
     controlNumber("\\f", look.font);
     controlNumber("\\fs", look.halfPoints);
@@ -517,8 +530,11 @@ void Writer::writeParagraphFormat(const QTextBlock &block) {
         controlNumber("\\fi", first);
     if (right)
         controlNumber("\\ri", right);
-    if (QTextList *list = block.textList())
+    if (QTextList *list = block.textList()) {
         controlNumber("\\ls", listIndex_.value(list));
+        if (listLevel(list) > 0)
+            controlNumber("\\ilvl", listLevel(list));
+    }
     lookValid_ = false;
 }
 
@@ -532,20 +548,12 @@ void Writer::writeListMarks(const QTextBlock &block) {
     const QByteArray mark =
         bullet ? QByteArray("\\'b7") : numberText(style, number).toLatin1() + '.';
     const QByteArray font = "\\f" + QByteArray::number(bullet ? symbolFont_ : written_.font);
-    // Readers without lists show the \pntext number; readers that know \pn
-    // drop it and number by \pn; readers that know lists ignore both and take
-    // \ls. The \listtext copy is marked ignorable so that no reader shows the
-    // number twice.
-    out_.append("{\\pntext" + font + ' ' + mark + "\\tab}");
-    out_.append("{\\*\\pn");
-    if (bullet) {
-        out_.append("\\pnlvlblt\\pnf" + QByteArray::number(symbolFont_) + "\\pnindent" +
-                    QByteArray::number(kListGapTwips) + "{\\pntxtb\\'b7}}");
-    } else {
-        out_.append("\\pnlvlbody\\pnindent" + QByteArray::number(kListGapTwips) + "\\pnstart1" +
-                    listNumberControl(style) + "{\\pntxta.}}");
-    }
-    out_.append("{\\*\\listtext" + font + ' ' + mark + "\\tab}");
+    // The list itself is \ls and \ilvl. Readers without lists show this
+    // group's text as the item's mark, readers with lists drop it. The older
+    // \pn form is not written beside it: readers that take both let it
+    // override \ls and then show bullets for numbers, and number nested and
+    // separate lists straight through.
+    out_.append("{\\listtext" + font + ' ' + mark + "\\tab}");
 }
 
 void Writer::writeParagraph(const QTextBlock &block) {
@@ -582,11 +590,19 @@ void Writer::writeParagraph(const QTextBlock &block) {
     }
     if (!marks) {
         // An empty paragraph still carries the look its paragraph mark had.
-        QTextCharFormat format = block.charFormat();
-        writeLook(lookOf(format));
+        // A raised or lowered mark gets a group of its own around \par, as
+        // ending it before \par would lose it.
+        RunLook look = lookOf(block.charFormat());
+        const int script = look.script;
+        look.script = 0;
+        writeLook(look);
         writeListMarks(block);
-        writeLook(lookOf(format));
+        if (script != 0) {
+            out_.append(script > 0 ? "{\\super\\par}\r\n" : "{\\sub\\par}\r\n");
+            return;
+        }
     }
+    endScript();
     out_.append("\\par\r\n");
 }
 

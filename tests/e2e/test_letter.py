@@ -27,6 +27,22 @@ def paragraph_with(rtf, word):
     return found[0]
 
 
+def list_number_format(rtf, paragraph):
+    """The \\levelnfc of the list the paragraph is an item of (23 is a
+    bullet), or None for a paragraph outside lists."""
+    # The first paragraph holds the header too: only its own properties count.
+    ls = re.search(r"\\ls(\d+)(?![0-9])", paragraph[paragraph.rfind("\\pard"):])
+    if not ls:
+        return None
+    text = rtf.decode("latin-1")
+    override = re.search(r"\{\\listoverride\\listid(-?\d+)[^{}]*\\ls%s(?![0-9])" % ls.group(1),
+                         text)
+    assert override, "list %s is not in the override table" % ls.group(1)
+    end = text.index("\\listid%s}" % override.group(1))
+    begin = text.rindex("{\\list\\listtemplateid", 0, end)
+    return int(re.search(r"\\levelnfc(\d+)", text[begin:end]).group(1))
+
+
 def bold_at(paragraph, word):
     """Whether the last bold switch before `word` turned bold on."""
     before = paragraph[:paragraph.index(word)]
@@ -46,10 +62,13 @@ class Letter(harness.Journey):
         title = paragraph_with(rtf, TITLE)
         self.assertRegex(title, r"\\qc(?![a-z])", "the title is not centred")
         self.assertTrue(bold_at(title, TITLE), "the title is not bold:\n" + title)
-        self.assertNotIn("\\pnlvlblt", title)
+        self.assertIsNone(list_number_format(rtf, title), "the title is a list item")
         for item in ITEMS:
             paragraph = paragraph_with(rtf, item)
-            self.assertIn("\\pnlvlblt", paragraph, "%r is not a bulleted item" % item)
+            self.assertEqual(list_number_format(rtf, paragraph), 23,
+                             "%r is not a bulleted item" % item)
+            # The mark readers without lists show instead.
+            self.assertRegex(paragraph, r"\{\\listtext\\f\d+ \\'b7\\tab\}")
             self.assertNotRegex(paragraph, r"\\qc(?![a-z])")
             self.assertFalse(bold_at(paragraph, item), "%r is bold" % item)
 

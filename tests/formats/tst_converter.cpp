@@ -39,8 +39,6 @@ Run convert(const QStringList &args, const QString &folder) {
     return run;
 }
 
-
-
 const QByteArray kRtf(
     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
     "\\f0 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par \\u27721?\\par}");
@@ -102,16 +100,52 @@ private slots:
                  QStringLiteral("Ёж"));
     }
 
+    // A result folder that does not exist yet is made, parents included.
+    void outdir_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("existing") << "out" << true;
+        QTest::newRow("missing") << "nowhere" << false;
+        QTest::newRow("missing with its parents") << "new/deeper" << false;
+    }
+
     void outdir() {
+        QFETCH(QString, folder);
+        QFETCH(bool, exists);
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir("out"));
+        if (exists)
+            QVERIFY(QDir(dir.path()).mkdir(folder));
         writeFile(dir.filePath("a.b.rtf"), kRtf);
-        const Run run = convert({"--outdir", "out", "--convert-to", "rtf", "a.b.rtf"}, dir.path());
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(QFile::exists(dir.filePath("out/a.b.rtf")));
-        QCOMPARE(
-            convert({"--outdir", "nowhere", "--convert-to", "rtf", "a.b.rtf"}, dir.path()).exitCode,
-            2);
+        const Run run = convert({"--outdir", folder, "--convert-to", "rtf", "a.b.rtf"}, dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(folder + QStringLiteral("/a.b.rtf")));
+        QCOMPARE(velto::formats::readRtfText(fileContents(dir.filePath(folder + "/a.b.rtf"))),
+                 QStringLiteral("Привет\n汉"));
+    }
+
+    // Where no folder can be, the converter says so and writes nothing.
+    void outdirRefused_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file") << "taken"
+                                << "«taken» после --outdir — это файл, а не папка";
+        QTest::newRow("below a file") << "taken/sub"
+                                      << "не удалось создать папку «taken/sub» для --outdir: «";
+    }
+
+    void outdirRefused() {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("taken"), "keep me");
+        writeFile(dir.filePath("a.rtf"), kRtf);
+        const Run run = convert({"--outdir", folder, "--convert-to", "txt", "a.rtf"}, dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(fileContents(dir.filePath("taken")), QByteArray("keep me"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 (QStringList{"a.rtf", "taken"}));
     }
 
     void failuresAreNamed() {

@@ -110,6 +110,41 @@ private slots:
         QCOMPARE(writeRtf(again, baseFont(), baseColor), saved);
     }
 
+    // Nested tables: cells end with a tab, rows with a paragraph, wherever
+    // a generator put the cells' text.
+    void nestedTables_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text inside the row properties")
+            << QByteArray(
+                   "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000 a\\nestcell "
+                   "b\\nestcell\\nestrow}{\\nonesttables\\par}")
+            << QStringLiteral("a\tb\nafter");
+        QTest::newRow("two rows inside the row properties")
+            << QByteArray(
+                   "{\\*\\nesttableprops a\\nestcell b\\nestcell\\nestrow "
+                   "c\\nestcell d\\nestcell\\nestrow}")
+            << QStringLiteral("a\tb\nc\td\nafter");
+        QTest::newRow("text before the row properties")
+            << QByteArray(
+                   "a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+                   "\\cellx2000\\nestrow}{\\nonesttables\\par}")
+            << QStringLiteral("a\tb\nafter");
+        QTest::newRow("row properties without cells")
+            << QByteArray("{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}")
+            << QStringLiteral("after");
+    }
+
+    void nestedTables() {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, expected);
+        const QByteArray data = "{\\rtf1\\pard\\intbl\\itap2 " + rows + "\\pard after\\par}";
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), expected);
+        QCOMPARE(readRtfText(data), expected);
+    }
+
     void wordFormatting() {
         QTextDocument doc;
         QVERIFY(readRtf(fixture("word_cyrillic.rtf"), doc, baseFont(), baseColor));
@@ -347,6 +382,45 @@ private slots:
             QVERIFY(image.width() <= 10000);
             QVERIFY(image.height() <= 10000);
         }
+    }
+
+    // Mail exports nest groups thousands deep. However deep, a group's state
+    // ends with the group, and no text is lost.
+    void deepNesting_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QByteArray>("level");          // what opens each enclosing group
+        QTest::addColumn<bool>("innermostFormatting");  // expected to show
+        QTest::newRow("998") << 998 << QByteArray("{") << true;
+        QTest::newRow("999") << 999 << QByteArray("{") << true;
+        QTest::newRow("2700, as mail exports") << 2700 << QByteArray("{") << true;
+        QTest::newRow("2700, each with a state of its own")
+            << 2700 << QByteArray("{\\fs20 ") << true;
+        QTest::newRow("10 million") << 10000000 << QByteArray("{") << true;
+        // More distinct states than the reader keeps: formatting that deep may
+        // be dropped, structure and text may not.
+        QTest::newRow("200000, each with a state of its own")
+            << 200000 << QByteArray("{\\fs20 ") << false;
+    }
+
+    void deepNesting() {
+        QFETCH(int, depth);
+        QFETCH(QByteArray, level);
+        QFETCH(bool, innermostFormatting);
+        QByteArray data("{\\rtf1 ");
+        data.reserve(qsizetype(depth) * (level.size() + 1) + 64);
+        for (int i = 0; i < depth; ++i) data += level;
+        data += "A {\\*\\htmltag x}B {\\b bold}C";
+        data += QByteArray(depth, '}');
+        data += " D\\par}";
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), QStringLiteral("A B boldC D"));
+        QCOMPARE(readRtfText(data), QStringLiteral("A B boldC D"));
+        if (innermostFormatting)
+            QCOMPARE(formatOf(doc, QStringLiteral("bold")).fontWeight(), int(QFont::Bold));
+        QVERIFY(!formatOf(doc, QStringLiteral("C")).hasProperty(QTextFormat::FontWeight));
+        // Outside every group again: the document's own size, not the levels'.
+        QCOMPARE(formatOf(doc, QStringLiteral(" D")).fontPointSize(), 12.0);
     }
 
     // Inputs the fuzzer found; each once crashed, hung or grew without bound.

@@ -1,12 +1,19 @@
 // Every property the editor can hold is written, read back and compared, and
-// a second save of what was read must give the very same bytes.
+// a second save of what was read must give the very same bytes. Where
+// LibreOffice is installed it reads what is written, as another program of
+// the user's would.
 
 #include "formats/document_properties.h"
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -285,6 +292,36 @@ const std::vector<Case> &cases() {
          [](const QTextDocument &d) {
              QCOMPARE(d.begin().textList()->format().style(), QTextListFormat::ListUpperRoman);
          }},
+        {"nested list",
+         [](QTextDocument &d, QTextCursor &) {
+             QTextCursor c(&d);
+             c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+             c.createList(QTextListFormat::ListDecimal);
+             c = QTextCursor(d.begin());
+             c.movePosition(QTextCursor::EndOfBlock);
+             c.insertBlock();
+             c.insertText(QStringLiteral("а"));
+             QTextListFormat inner;
+             inner.setStyle(QTextListFormat::ListLowerAlpha);
+             inner.setIndent(2);
+             c.createList(inner);
+             c.insertBlock();
+             c.insertText(QStringLiteral("б"));
+         },
+         [](const QTextDocument &d) {
+             QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nа\nб\nконец"));
+             const QTextBlock a = d.begin().next();
+             QTextList *outer = d.begin().textList();
+             QTextList *inner = a.textList();
+             QVERIFY(outer && inner && outer != inner);
+             QCOMPARE(inner->format().indent(), 2);
+             QCOMPARE(inner->format().style(), QTextListFormat::ListLowerAlpha);
+             QCOMPARE(a.next().textList(), inner);
+             QCOMPARE(inner->itemNumber(a), 0);
+             QCOMPARE(d.lastBlock().textList(), outer);
+             QCOMPARE(outer->format().indent(), 1);
+             QCOMPARE(outer->itemNumber(d.lastBlock()), 1);
+         }},
         {"png picture",
          [](QTextDocument &d, QTextCursor &) {
              QTextCursor c(&d);
@@ -366,6 +403,20 @@ const std::vector<Case> &cases() {
              QCOMPARE(d.lastBlock().text(),
                       QStringLiteral("конец\t{a}\\b\u00A0c\u00ADd\u2011e\u2028f «»—"));
          }},
+        {"raised empty paragraph",
+         [](QTextDocument &, QTextCursor &c) {
+             QTextCharFormat raised;
+             raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+             c.insertBlock(QTextBlockFormat(), raised);
+             c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+             c.insertText(QStringLiteral("после"));
+         },
+         [](const QTextDocument &d) {
+             QCOMPARE(d.toPlainText(), QStringLiteral("Привет, мир\nконец\n\nпосле"));
+             QCOMPARE(d.lastBlock().previous().charFormat().verticalAlignment(),
+                      QTextCharFormat::AlignSuperScript);
+             QCOMPARE(formatAt(d, 19).verticalAlignment(), QTextCharFormat::AlignNormal);
+         }},
         {"empty paragraphs",
          [](QTextDocument &, QTextCursor &c) {
              c.movePosition(QTextCursor::End);
@@ -378,6 +429,156 @@ const std::vector<Case> &cases() {
          }},
     };
     return all;
+}
+
+// A document of plain paragraphs and list items. Items of one style and
+// level follow on in one list until a plain paragraph or a shallower item
+// ends it, as they do when typed.
+struct Item {
+    QString text;
+    QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
+    int level = 1;
+};
+
+void fillDocument(QTextDocument &doc, const std::vector<Item> &items) {
+    QTextCursor cursor(&doc);
+    std::vector<QTextList *> open(10, nullptr);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertText(item.text);
+        if (item.style == QTextListFormat::ListStyleUndefined) {
+            std::fill(open.begin(), open.end(), nullptr);
+            continue;
+        }
+        std::fill(open.begin() + item.level + 1, open.end(), nullptr);
+        QTextList *&list = open[item.level];
+        if (list && list->format().style() == item.style) {
+            list->add(cursor.block());
+        } else {
+            QTextListFormat format;
+            format.setStyle(item.style);
+            format.setIndent(item.level);
+            list = cursor.createList(format);
+        }
+    }
+}
+
+// The text LibreOffice makes of each file, line by line without the
+// indentation; all files in one run, as each start costs seconds.
+QList<QStringList> libreOfficeLines(const QList<QByteArray> &files) {
+    QList<QStringList> result;
+    QTemporaryDir dir;
+    QStringList args{QStringLiteral("-env:UserInstallation=") +
+                         QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                     QStringLiteral("--headless"),
+                     QStringLiteral("--convert-to"),
+                     QStringLiteral("txt:Text (encoded):UTF8"),
+                     QStringLiteral("--outdir"),
+                     dir.filePath("out")};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString path = dir.filePath(QStringLiteral("file%1.rtf").arg(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(files[i]) != files[i].size())
+            return result;
+        args << path;
+    }
+    QProcess soffice;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // A home and profile of its own: an instance already running for the
+    // user would take the files, a locked profile would stop the run.
+    env.insert(QStringLiteral("HOME"), dir.filePath("home"));
+    soffice.setProcessEnvironment(env);
+    soffice.start(QStringLiteral("soffice"), args);
+    if (!soffice.waitForFinished(180000)) {
+        soffice.kill();
+        soffice.waitForFinished();
+        return result;
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QFile file(dir.filePath(QStringLiteral("out/file%1.txt").arg(i)));
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF));
+            for (const QString &line : text.split(QLatin1Char('\n'))) lines << line.trimmed();
+            while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        }
+        result << lines;
+    }
+    return result;
+}
+
+// Raised and lowered text within a paragraph, raised text ending one and an
+// empty lowered paragraph, each followed by more text.
+void fillRaisedAndLowered(QTextDocument &doc) {
+    QTextCursor cursor(&doc);
+    QTextCharFormat raised;
+    raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat lowered;
+    lowered.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    cursor.insertText(QStringLiteral("A"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("sup"), raised);
+    cursor.insertText(QStringLiteral("B"), QTextCharFormat());
+    cursor.insertText(QStringLiteral("sub"), lowered);
+    cursor.insertText(QStringLiteral("C"), QTextCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("end"), raised);
+    cursor.insertBlock(QTextBlockFormat(), lowered);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("next"));
+}
+
+struct LibreOfficeCase {
+    const char *name;
+    std::function<void(QTextDocument &)> build;
+    QStringList lines;
+};
+
+QList<LibreOfficeCase> libreOfficeCases() {
+    using S = QTextListFormat;
+    auto items = [](std::vector<Item> all) {
+        return [all](QTextDocument &doc) { fillDocument(doc, all); };
+    };
+    return {
+        {"bullets",
+         items({{"before"}, {"one", S::ListDisc}, {"two", S::ListDisc}, {"after"}}),
+         {"before", "• one", "• two", "after"}},
+        {"numbers",
+         items({{"before"},
+                {"one", S::ListDecimal},
+                {"two", S::ListDecimal},
+                {"three", S::ListDecimal},
+                {"after"}}),
+         {"before", "1. one", "2. two", "3. three", "after"}},
+        {"nested numbers",
+         items({{"one", S::ListDecimal},
+                {"two", S::ListDecimal},
+                {"two.a", S::ListDecimal, 2},
+                {"two.b", S::ListDecimal, 2},
+                {"three", S::ListDecimal},
+                {"three.a", S::ListDecimal, 2},
+                {"end"}}),
+         {"1. one", "2. two", "1. two.a", "2. two.b", "3. three", "1. three.a", "end"}},
+        {"numbers, bullets, numbers",
+         items({{"n1", S::ListDecimal},
+                {"n2", S::ListDecimal},
+                {"mid"},
+                {"b1", S::ListDisc},
+                {"b2", S::ListDisc},
+                {"mid"},
+                {"m1", S::ListDecimal},
+                {"m2", S::ListDecimal}}),
+         {"1. n1", "2. n2", "mid", "• b1", "• b2", "mid", "1. m1", "2. m2"}},
+        {"letters and roman",
+         items({{"a1", S::ListLowerAlpha},
+                {"a2", S::ListLowerAlpha},
+                {"mid"},
+                {"r1", S::ListUpperRoman},
+                {"r2", S::ListUpperRoman}}),
+         {"a. a1", "b. a2", "mid", "I. r1", "II. r2"}},
+        {"superscript and subscript", fillRaisedAndLowered, {"AsupBsubC", "end", "", "next"}},
+    };
 }
 
 }  // namespace
@@ -451,6 +652,143 @@ private slots:
         QVERIFY(!formatAt(same, 1).hasProperty(QTextFormat::FontFamilies));
         QVERIFY(!formatAt(same, 1).hasProperty(QTextFormat::FontPointSize));
         QCOMPARE(formatAt(same, 1).foreground().style(), Qt::NoBrush);
+    }
+
+    // Lists are written as current word processors write them: \ls and \ilvl
+    // for readers that know lists, a plain \listtext number for those that
+    // do not, and nothing besides that a reader could number a second time.
+    void listsAsWordProcessorsWriteThem() {
+        QTextDocument doc;
+        fillDocument(doc, {{"one", QTextListFormat::ListDecimal},
+                           {"inner", QTextListFormat::ListDecimal, 2},
+                           {"two", QTextListFormat::ListDecimal},
+                           {"dot", QTextListFormat::ListDisc}});
+        const QByteArray rtf = writeRtf(doc, baseFont(), baseColor);
+        QVERIFY2(!rtf.contains("\\pntext") && !rtf.contains("\\pn"), rtf.constData());
+        QVERIFY2(!rtf.contains("{\\*\\listtext"), rtf.constData());
+        QVERIFY2(rtf.contains("\\ls1\\plain\\f0\\fs20\\cf1 {\\listtext\\f0 1.\\tab}one\\par"),
+                 rtf.constData());
+        QVERIFY2(rtf.contains("\\ls2\\ilvl1\\plain\\f0\\fs20\\cf1 {\\listtext\\f0 1.\\tab}inner"),
+                 rtf.constData());
+        QVERIFY2(rtf.contains("\\ls1\\plain\\f0\\fs20\\cf1 {\\listtext\\f0 2.\\tab}two"),
+                 rtf.constData());
+        QVERIFY2(rtf.contains("\\ls3\\plain\\f0\\fs20\\cf1 {\\listtext\\f1 \\'b7\\tab}dot"),
+                 rtf.constData());
+        // The nested list has nine levels, its own numbered by itself.
+        const qsizetype second = rtf.indexOf("{\\list\\listtemplateid2");
+        const QByteArray nested = rtf.mid(second, rtf.indexOf("\\listid2}", second) - second);
+        QCOMPARE(nested.count("{\\listlevel"), 9);
+        QVERIFY(nested.contains("{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"));
+    }
+
+    // Files saved before lists were written this way read as the same lists.
+    void earlierListFilesRead() {
+        const QByteArray earlier(
+            "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{"
+            "\\f0\\fnil\\fcharset204\\fprq0 "
+            "Arial;}{\\f1\\fnil\\fcharset2\\fprq2 Symbol;}}\r\n"
+            "{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
+            "{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc0\\leveljc0"
+            "\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360"
+            "\\li360}\\listid1}{\\list\\listtemplateid2\\listsimple{"
+            "\\listlevel\\levelnfc23\\leveljc0"
+            "\\levelfollow0\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-"
+            "360\\li360}"
+            "\\listid2}{\\list\\listtemplateid3\\listsimple{\\listlevel\\levelnfc4\\leveljc0"
+            "\\levelfollow0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360"
+            "\\li360}\\listid3}}\r\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}{"
+            "\\listoverride"
+            "\\listid2\\listoverridecount0\\ls2}{\\listoverride\\listid3\\listoverridecount0\\ls3}}"
+            "\r\n"
+            "\\viewkind4\\uc1\r\n"
+            "\\pard\\ltrpar\\ql\\ls1\\plain\\f0\\fs20\\cf1 {\\pntext\\f0 "
+            "1.\\tab}{\\*\\pn\\pnlvlbody"
+            "\\pnindent360\\pnstart1\\pndec{\\pntxta.}}{\\*\\listtext\\f0 1.\\tab}n1\\par\r\n"
+            "\\pard\\ltrpar\\ql\\ls1\\plain\\f0\\fs20\\cf1 {\\pntext\\f0 "
+            "2.\\tab}{\\*\\pn\\pnlvlbody"
+            "\\pnindent360\\pnstart1\\pndec{\\pntxta.}}{\\*\\listtext\\f0 2.\\tab}n2\\par\r\n"
+            "\\pard\\ltrpar\\ql\\plain\\f0\\fs20\\cf1 mid\\par\r\n"
+            "\\pard\\ltrpar\\ql\\ls2\\plain\\f0\\fs20\\cf1 {\\pntext\\f1 "
+            "\\'b7\\tab}{\\*\\pn\\pnlvlblt"
+            "\\pnf1\\pnindent360{\\pntxtb\\'b7}}{\\*\\listtext\\f1 \\'b7\\tab}b1\\par\r\n"
+            "\\pard\\ltrpar\\ql\\ls2\\plain\\f0\\fs20\\cf1 {\\pntext\\f1 "
+            "\\'b7\\tab}{\\*\\pn\\pnlvlblt"
+            "\\pnf1\\pnindent360{\\pntxtb\\'b7}}{\\*\\listtext\\f1 \\'b7\\tab}b2\\par\r\n"
+            "\\pard\\ltrpar\\ql\\ls3\\plain\\f0\\fs20\\cf1 {\\pntext\\f0 "
+            "a.\\tab}{\\*\\pn\\pnlvlbody"
+            "\\pnindent360\\pnstart1\\pnlcltr{\\pntxta.}}{\\*\\listtext\\f0 a.\\tab}a1\\par\r\n"
+            "\\pard\\ltrpar\\ql\\ls3\\plain\\f0\\fs20\\cf1 {\\pntext\\f0 "
+            "b.\\tab}{\\*\\pn\\pnlvlbody"
+            "\\pnindent360\\pnstart1\\pnlcltr{\\pntxta.}}{\\*\\listtext\\f0 b.\\tab}a2\\par\r\n"
+            "}\r\n");
+        QTextDocument original;
+        fillDocument(original, {{"n1", QTextListFormat::ListDecimal},
+                                {"n2", QTextListFormat::ListDecimal},
+                                {"mid"},
+                                {"b1", QTextListFormat::ListDisc},
+                                {"b2", QTextListFormat::ListDisc},
+                                {"a1", QTextListFormat::ListLowerAlpha},
+                                {"a2", QTextListFormat::ListLowerAlpha}});
+        const QByteArray current = writeRtf(original, baseFont(), baseColor);
+        QVERIFY(current != earlier);
+        QTextDocument fromEarlier;
+        QTextDocument fromCurrent;
+        QVERIFY(readRtf(earlier, fromEarlier, baseFont(), baseColor));
+        QVERIFY(readRtf(current, fromCurrent, baseFont(), baseColor));
+        QCOMPARE(fromEarlier.toPlainText(), QStringLiteral("n1\nn2\nmid\nb1\nb2\na1\na2"));
+        QCOMPARE(readRtfText(earlier), readRtfText(current));
+        // Read alike down to every list and number: saved again, both give
+        // what the document itself gives.
+        QCOMPARE(writeRtf(fromEarlier, baseFont(), baseColor), current);
+        QCOMPARE(writeRtf(fromCurrent, baseFont(), baseColor), current);
+    }
+
+    // Superscript and subscript end with \nosupersub before \plain or \par:
+    // LibreOffice loses the rest of a paragraph that \plain or \par ends
+    // raised. A raised empty paragraph keeps its group.
+    void scriptEndsBeforePlainAndPar() {
+        QTextDocument doc;
+        fillRaisedAndLowered(doc);
+        const QByteArray rtf = writeRtf(doc, baseFont(), baseColor);
+        // A raised run that \plain or \par ends without \nosupersub; the
+        // \par that closes a group of its own is fine.
+        static const QRegularExpression unclosed(QStringLiteral(
+            R"(\\(?:super|sub)(?![a-z])(?:(?!\\nosupersub)[^{}])*\\(?:plain|par)(?![a-z])(?!\}))"));
+        const QRegularExpressionMatch match = unclosed.match(QString::fromLatin1(rtf));
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
+        QVERIFY2(rtf.contains("\\super sup\\nosupersub\\plain"), rtf.constData());
+        QVERIFY2(rtf.contains("\\super end\\nosupersub\\par"), rtf.constData());
+        QVERIFY2(rtf.contains("{\\sub\\par}"), rtf.constData());
+        QCOMPARE(readRtfText(rtf), QStringLiteral("AsupBsubC\nend\n\nnext"));
+    }
+
+    // What LibreOffice shows of what is written: the kind of each list, its
+    // numbers, nested lists numbered on their own, and text after raised text.
+    void libreOfficeReads_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("lines");
+        const auto rows = libreOfficeCases();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QTest::newRow(rows[i].name) << int(i) << rows[i].lines;
+    }
+
+    void libreOfficeReads() {
+        QFETCH(int, index);
+        QFETCH(QStringList, lines);
+        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        static const QList<QStringList> shown = [] {
+            QList<QByteArray> files;
+            for (const LibreOfficeCase &row : libreOfficeCases()) {
+                QTextDocument doc;
+                row.build(doc);
+                files << writeRtf(doc, baseFont(), baseColor);
+            }
+            return libreOfficeLines(files);
+        }();
+        QVERIFY2(index < shown.size(), "soffice did not convert the files");
+        QCOMPARE(shown[index], lines);
     }
 
     void encodingOfText() {
