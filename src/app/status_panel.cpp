@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace velto::app {
 
 StatusPanel::StatusPanel(const QString &text, int designWidth, Fit fit, QWidget *parent)
@@ -19,12 +21,13 @@ QSize StatusPanel::sizeHint() const {
 }
 
 QSize StatusPanel::minimumSizeHint() const {
-    if (fit_ == Fit::WholeText)
-        return sizeHint();
-    // An eliding panel may shrink to its designed width whatever it holds,
-    // so a long path never makes the window wider than the screen.
+    // The designed width is what a panel gets when there is room; in a
+    // narrow window it gives that up before any of its text. An eliding
+    // panel may shrink further, so a long path never makes the window wider
+    // than the screen nor pushes the counts out of view.
     QSize size = QLabel::minimumSizeHint();
-    size.setWidth(designWidth_);
+    if (fit_ == Fit::ElideMiddle)
+        size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(QString(8, QLatin1Char('x')))));
     return size;
 }
 

@@ -4,8 +4,9 @@
 
 namespace velto::app {
 
-// One panel of the status bar. It is as wide as its text needs (never less
-// than its designed width), so a large count never runs into the next panel.
+// One panel of the status bar. It is as wide as its designed width where
+// there is room, and never narrower than its text, so a large count never
+// runs into the next panel nor loses digits.
 // A panel that elides shows a long text shortened in the middle, with the
 // whole text as its tooltip and its accessible name: a path keeps both its
 // start and its file name in view. Being a label without a fixed accessible

@@ -82,37 +82,41 @@ private slots:
     // A screen reader reads each panel's value; a large count fits its
     // panel; a long path is shortened in the middle, whole in its tooltip.
     void statusPanels() {
-        form().resize(900, 400);
+        // Narrower than the panels' designed widths together.
+        form().resize(780, 400);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
-        QLabel *lines = form().statusPanel(2);
-        lines->setText(QStringLiteral("Строки 20444062"));
-        QLabel *chars = form().statusPanel(1);
-        chars->setText(QStringLiteral("Символы(No Enter) 20444062"));
+        form().statusPanel(0)->setText(QStringLiteral("Символы(No Enter) 20419647"));
+        form().statusPanel(1)->setText(QStringLiteral("Символы(with Enter) 20971549"));
+        form().statusPanel(2)->setText(QStringLiteral("Строки 275952"));
         const QString path = QStringLiteral("/home/user/") + QString(40, QLatin1Char('d')) +
                              QStringLiteral("/глубоко/вложенная/папка/документ.rtf");
         form().statusPanel(4)->setText(path);
         QApplication::processEvents();
-        for (QLabel *panel : {lines, chars, form().statusPanel(4)}) {
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(panel);
+        for (int i : {0, 2, 4}) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(form().statusPanel(i));
             QVERIFY(a);
-            QCOMPARE(a->text(QAccessible::Name), panel->text());
+            QCOMPARE(a->text(QAccessible::Name), form().statusPanel(i)->text());
         }
-        for (QLabel *panel : {form().statusPanel(0), chars, lines, form().statusPanel(3)})
+        for (int i = 0; i < 4; ++i) {
+            QLabel *panel = form().statusPanel(i);
             QVERIFY2(panel->contentsRect().width() >=
                          panel->fontMetrics().horizontalAdvance(panel->text()),
                      qPrintable(panel->text()));
-        // Panels side by side, never one over the next.
-        for (int i = 0; i < 4; ++i)
-            QVERIFY(form().statusPanel(i)->geometry().right() <
-                    form().statusPanel(i + 1)->geometry().left());
+            // Side by side, never one over the next.
+            QVERIFY(panel->geometry().right() < form().statusPanel(i + 1)->geometry().left());
+        }
+        QVERIFY(form().width() <= 780);
+
+        form().resize(1000, 400);
+        QApplication::processEvents();
         auto *pathPanel = qobject_cast<app::StatusPanel *>(form().statusPanel(4));
         QVERIFY(pathPanel);
         const QString shown = pathPanel->shownText();
         QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
-        QVERIFY(shown.startsWith(QStringLiteral("/home")));
-        QVERIFY(shown.endsWith(QStringLiteral("документ.rtf")));
-        QVERIFY(form().width() <= 900);
+        QVERIFY2(shown.startsWith(QStringLiteral("/home")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("документ.rtf")), qPrintable(shown));
+        QVERIFY(form().width() <= 1000);
     }
 
     // Every menu and item has an access key of its own within its menu; F10
