@@ -10,6 +10,6 @@ cmake --build "$build_dir" -j "$(nproc)" --target velto
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display found; starting a virtual display (Xvfb) for Velto." >&2
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build_dir/src/app/velto" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$build_dir/src/program/velto" "$@"
 fi
-exec "$build_dir/src/app/velto" "$@"
+exec "$build_dir/src/program/velto" "$@"

@@ -1,7 +1,7 @@
 // Opens a generated 20 MB plain-text file through the open procedure of a
 // real main window (offscreen) and reports how long it takes until a typed
 // character has landed at the caret and been painted, with the peak memory.
-#include "app/application.h"
+#include "shell/application.h"
 #include "sample_documents.h"
 #include "app/documents.h"
 #include "app/main_window.h"

@@ -6,10 +6,10 @@
 //
 // Run: bench_replace_all [megabytes] [occurrences]
 
-#include "app/application.h"
+#include "shell/application.h"
 #include "app/find_commands.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
+#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"

@@ -14,8 +14,8 @@ build_dir=$(cd "${1:-$root/build}" && pwd)
 runs=${RUNS:-3}
 
 bench="$build_dir/bench/formats/bench_formats"
-if [ -x "$build_dir/src/app/velto" ]; then
-  velto=("$build_dir/src/app/velto")
+if [ -x "$build_dir/src/program/velto" ]; then
+  velto=("$build_dir/src/program/velto")
 elif [ -x "$build_dir/src/convert/velto-convert" ]; then
   velto=("$build_dir/src/convert/velto-convert")
 else

@@ -6,7 +6,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_highlighting [megabytes]
 
-#include "app/text_statistics.h"
+#include "text/text_statistics.h"
 #include "editing/keyword_highlighting.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_file.h"

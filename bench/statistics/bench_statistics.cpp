@@ -4,7 +4,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_statistics [megabytes]
 
-#include "app/text_statistics.h"
+#include "text/text_statistics.h"
 #include "editing/sheet_editor.h"
 
 #include <QAbstractEventDispatcher>

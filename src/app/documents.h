@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/file_chooser.h"
-#include "app/recent_list.h"
+#include "shell/file_chooser.h"
+#include "settings/recent_list.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "app/except_box.h"
 
-#include "app/error_handler.h"
+#include "shell/error_handler.h"
 #include "settings/live_settings.h"
 
 #include <QApplication>

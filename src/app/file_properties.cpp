@@ -1,6 +1,6 @@
 #include "app/file_properties.h"
 
-#include "app/message_box.h"
+#include "shell/message_box.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,7 +1,7 @@
 #include "app/formatting_commands.h"
 
-#include "app/command_guard.h"
-#include "app/command_surface.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
 #include "app/main_window.h"
 #include "app/ruler.h"
 #include "app/sheet.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/text_search.h"
+#include "text/text_search.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "app/sheets.h"
 
-#include "app/command_guard.h"
+#include "shell/command_guard.h"
 #include "app/main_panel.h"
-#include "app/message_box.h"
+#include "shell/message_box.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "app/splash.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 
 #include <QGuiApplication>
 #include <QLabel>

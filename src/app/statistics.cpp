@@ -1,12 +1,12 @@
 #include "app/statistics.h"
 
-#include "app/command_guard.h"
-#include "app/command_surface.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
+#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
-#include "app/text_statistics.h"
+#include "text/text_statistics.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 

@@ -1,10 +1,10 @@
 #include "app/text_commands.h"
 
 #include "app/clipboard_viewer.h"
-#include "app/command_surface.h"
-#include "app/file_chooser.h"
+#include "shell/command_surface.h"
+#include "shell/file_chooser.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
+#include "shell/message_box.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/code_page_conversion.h"

@@ -1,6 +1,6 @@
 #include "settings/live_settings.h"
 
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "settings/settings_transfer.h"
 
 #include "common/error.h"
-#include "settings/store/registry_tree.h"
-#include "settings/store/settings_store.h"
+#include "store/registry_tree.h"
+#include "store/settings_store.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/file_chooser.h"
+#include "shell/file_chooser.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "app/application.h"
-#include "app/command_guard.h"
-#include "app/error_handler.h"
-#include "app/error_log.h"
+#include "shell/application.h"
+#include "shell/command_guard.h"
+#include "shell/error_handler.h"
+#include "common/error_log.h"
 #include "common/error.h"
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/application.h"
-#include "app/command_surface.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
 #include "app/formatting_commands.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
+#include "shell/message_box.h"
 #include "app/ruler.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
@@ -12,7 +12,7 @@
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 #include "settings/live_settings.h"
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include "support/profile.h"
 

@@ -1,6 +1,6 @@
 #include "settings/catalogue.h"
 #include "settings/live_settings.h"
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QFile>
 #include <QSignalSpy>

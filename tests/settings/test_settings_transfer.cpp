@@ -1,7 +1,7 @@
 #include "common/error.h"
 #include "settings/settings_transfer.h"
-#include "settings/store/registry_tree.h"
-#include "settings/store/settings_store.h"
+#include "store/registry_tree.h"
+#include "store/settings_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Writes COUNT values PREFIX0..PREFIX{COUNT-1} into section "setup" of the
 // store at PATH, one group per value, as a second running program would.
 #include "common/error.h"
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QCoreApplication>
 #include <QStringList>

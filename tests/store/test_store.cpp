@@ -1,6 +1,6 @@
 #include "common/error.h"
-#include "settings/store/registry_tree.h"
-#include "settings/store/settings_store.h"
+#include "store/registry_tree.h"
+#include "store/settings_store.h"
 
 #include "support/files.h"
 

@@ -1,6 +1,6 @@
-#include "app/error_handler.h"
+#include "shell/error_handler.h"
 
-#include "app/error_log.h"
+#include "common/error_log.h"
 #include "common/error.h"
 
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "settings/skins.h"
+#include "settings_ui/skins.h"
 
 #include "common/folders.h"
 

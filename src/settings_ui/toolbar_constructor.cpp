@@ -1,7 +1,7 @@
-#include "settings/toolbar_constructor.h"
+#include "settings_ui/toolbar_constructor.h"
 
-#include "app/command_guard.h"
-#include "settings/live_bindings.h"
+#include "shell/command_guard.h"
+#include "settings_ui/live_bindings.h"
 #include "settings/live_settings.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "settings/import_export.h"
+#include "settings_ui/import_export.h"
 
-#include "app/command_guard.h"
-#include "app/message_box.h"
-#include "settings/file_dialogs.h"
+#include "shell/command_guard.h"
+#include "shell/message_box.h"
+#include "settings_ui/file_dialogs.h"
 #include "settings/settings_transfer.h"
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

@@ -1,17 +1,17 @@
-#include "settings/settings_windows.h"
+#include "settings_ui/settings_windows.h"
 
-#include "app/command_guard.h"
-#include "app/command_surface.h"
-#include "app/icons.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
+#include "shell/icons.h"
 #include "app/main_window.h"
 #include "common/error.h"
-#include "settings/import_export.h"
+#include "settings_ui/import_export.h"
 #include "settings/live_settings.h"
-#include "settings/modes.h"
-#include "settings/setup_dialog.h"
-#include "settings/skins.h"
-#include "settings/toolbar_constructor.h"
-#include "settings/window_settings.h"
+#include "settings_ui/modes.h"
+#include "settings_ui/setup_dialog.h"
+#include "settings_ui/skins.h"
+#include "settings_ui/toolbar_constructor.h"
+#include "settings_ui/window_settings.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/store/registry_tree.h"
+#include "store/registry_tree.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "app/command_surface.h"
+#include "shell/command_surface.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 #include "common/error.h"
 
 #include <QMainWindow>

@@ -1,16 +1,16 @@
-#include "settings/setup_dialog.h"
+#include "settings_ui/setup_dialog.h"
 
-#include "app/command_guard.h"
+#include "shell/command_guard.h"
 #include "app/main_window.h"
-#include "app/message_box.h"
+#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
-#include "settings/file_dialogs.h"
-#include "settings/live_bindings.h"
+#include "settings_ui/file_dialogs.h"
+#include "settings_ui/live_bindings.h"
 #include "settings/live_settings.h"
-#include "settings/skins.h"
+#include "settings_ui/skins.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "settings/modes.h"
+#include "settings_ui/modes.h"
 
-#include "app/command_guard.h"
-#include "app/command_surface.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
 #include "app/main_window.h"
 #include "app/ruler.h"
 #include "settings/live_settings.h"

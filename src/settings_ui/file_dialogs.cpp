@@ -1,4 +1,4 @@
-#include "settings/file_dialogs.h"
+#include "settings_ui/file_dialogs.h"
 
 #include <QFileDialog>
 

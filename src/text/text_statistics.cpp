@@ -1,4 +1,4 @@
-#include "app/text_statistics.h"
+#include "text/text_statistics.h"
 
 #include "common/date_time.h"
 

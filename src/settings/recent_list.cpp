@@ -1,4 +1,4 @@
-#include "app/recent_list.h"
+#include "settings/recent_list.h"
 
 #include "common/error.h"
 

@@ -1,14 +1,14 @@
-#include "app/application.h"
-#include "app/command_guard.h"
+#include "shell/application.h"
+#include "shell/command_guard.h"
 #include "app/documents.h"
-#include "app/error_handler.h"
+#include "shell/error_handler.h"
 #include "app/except_box.h"
 #include "app/main_window.h"
 #include "app/splash.h"
 #include "common/error.h"
 #include "convert/converter.h"
 #include "settings/live_settings.h"
-#include "settings/settings_windows.h"
+#include "settings_ui/settings_windows.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "settings/live_bindings.h"
+#include "settings_ui/live_bindings.h"
 
-#include "app/command_guard.h"
+#include "shell/command_guard.h"
 #include "settings/live_settings.h"
 
 #include <QCheckBox>

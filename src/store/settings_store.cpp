@@ -1,4 +1,4 @@
-#include "settings/store/settings_store.h"
+#include "store/settings_store.h"
 
 #include "common/error.h"
 #include "common/folders.h"

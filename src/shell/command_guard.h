@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/error_handler.h"
+#include "shell/error_handler.h"
 
 #include <exception>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/error_log.h"
+#include "common/error_log.h"
 
 #include "common/error.h"
 #include "common/folders.h"

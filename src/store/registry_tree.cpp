@@ -1,4 +1,4 @@
-#include "settings/store/registry_tree.h"
+#include "store/registry_tree.h"
 
 #include <QStringDecoder>
 

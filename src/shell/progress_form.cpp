@@ -1,6 +1,6 @@
-#include "app/progress_form.h"
+#include "shell/progress_form.h"
 
-#include "app/icons.h"
+#include "shell/icons.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

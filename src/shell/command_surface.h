@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/command_guard.h"
+#include "shell/command_guard.h"
 
 #include <QAction>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "app/text_search.h"
+#include "text/text_search.h"
 
 #include <QStringView>
 

@@ -1,8 +1,8 @@
-#include "app/application.h"
+#include "shell/application.h"
 
-#include "app/error_handler.h"
-#include "app/message_box.h"
-#include "settings/store/settings_store.h"
+#include "shell/error_handler.h"
+#include "shell/message_box.h"
+#include "store/settings_store.h"
 
 #include <QProxyStyle>
 #include <QStyleFactory>
