@@ -1,12 +1,12 @@
 #include "common/error_log.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -52,12 +52,8 @@ QString ErrorLog::add(const QString &message) const {
     const QByteArray bytes = encoder.encode(crlf);
 
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    // commit() does not report a failed final flush: flush first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        throw Error(QStringLiteral("Не удалось записать журнал ошибок «%1»: %2")
-                        .arg(path_, file.errorString()));
+    files::writeAtomicallyOrThrow(path_, bytes,
+                                  QStringLiteral("Не удалось записать журнал ошибок «%1»: %2"));
     return text;
 }
 

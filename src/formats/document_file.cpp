@@ -1,5 +1,6 @@
 #include "formats/document_file.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <fcntl.h>
@@ -149,9 +149,10 @@ void writeDocumentFile(const QString &path, const QByteArray &bytes) {
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: это не обычный файл.")
                         .arg(shown(path)));
 
-    QSaveFile file(target);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
+    const std::optional<files::WriteFailure> failure = files::writeAtomically(target, bytes);
+    if (!failure)
+        return;
+    if (failure->stage == files::WriteFailure::Stage::Open) {
         const QFileInfo folder(targetInfo.absolutePath());
         QString cause;
         if (!folder.exists())
@@ -159,21 +160,12 @@ void writeDocumentFile(const QString &path, const QByteArray &bytes) {
         else if (!folder.isWritable())
             cause = QStringLiteral("нет прав на запись в папку «%1»").arg(shown(folder.filePath()));
         else
-            cause = errno ? causeOf(errno) : file.errorString();
+            cause = failure->error ? causeOf(failure->error) : failure->reason;
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(shown(path), cause));
     }
-    errno = 0;
-    // QSaveFile::commit() does not report a failed final flush (a full disk,
-    // a file size limit): flush first, so a short file is never committed.
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int writeErrno = errno;
-    if (!written || !file.commit()) {
-        const int error = writeErrno ? writeErrno : errno;
-        const QString cause = error ? causeOf(error) : file.errorString();
-        file.cancelWriting();
-        throw Error(QStringLiteral("Failed to Save Stream\nНе удалось записать файл «%1»: %2.")
-                        .arg(shown(path), cause));
-    }
+    const QString cause = failure->error ? causeOf(failure->error) : failure->reason;
+    throw Error(QStringLiteral("Failed to Save Stream\nНе удалось записать файл «%1»: %2.")
+                    .arg(shown(path), cause));
 }
 
 LoadedDocument loadDocument(const QString &path, QTextDocument &document, DocumentMode mode,

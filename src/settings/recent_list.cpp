@@ -1,11 +1,11 @@
 #include "settings/recent_list.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace velto::app {
@@ -46,12 +46,8 @@ void RecentList::save(const QString &file) const {
     QByteArray bytes;
     for (const QString &entry : entries_)
         bytes += entry.toUtf8() + "\r\n";
-    QSaveFile f(file);
-    // commit() does not report a failed final flush: flush first.
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-        !f.commit())
-        throw Error(QStringLiteral("Не удалось записать список недавних документов «%1»: %2")
-                        .arg(file, f.errorString()));
+    files::writeAtomicallyOrThrow(
+        file, bytes, QStringLiteral("Не удалось записать список недавних документов «%1»: %2"));
 }
 
 }  // namespace velto::app

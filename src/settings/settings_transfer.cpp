@@ -1,11 +1,11 @@
 #include "settings/settings_transfer.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "store/registry_tree.h"
 #include "store/settings_store.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace velto::settings::transfer {
 
@@ -76,10 +76,10 @@ void exportTo(const QString &path) {
         store::Group group;
         bytes = exportBytes(group);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(
-            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
+    // Through the one atomic writer: a full disk is reported and the previous
+    // export stays whole.
+    files::writeAtomicallyOrThrow(path, bytes,
+                                  QStringLiteral("Не удалось записать файл \"%1\": %2"));
 }
 
 ImportPlan planImport(const QByteArray &bytes) {

@@ -1,5 +1,6 @@
 #include "store/settings_store.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/folders.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace velto::store {
@@ -102,12 +102,8 @@ Loaded load(const QString &path) {
 }
 
 void save(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    // commit() does not report a failed final flush: flush first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        throw Error(QStringLiteral("Не удалось записать файл настроек «%1»: %2")
-                        .arg(path, file.errorString()));
+    files::writeAtomicallyOrThrow(path, bytes,
+                                  QStringLiteral("Не удалось записать файл настроек «%1»: %2"));
 }
 
 QByteArray encode(const RegistryTree &tree) { return regfile::serialize(tree).toUtf8(); }

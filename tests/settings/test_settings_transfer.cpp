@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace velto;
 using namespace velto::settings;
 using velto::store::Group;
@@ -108,6 +111,38 @@ private slots:
             transfer::merge(plan, g);
         }
         QCOMPARE(rootText(), before);
+    }
+
+    // A full disk: the export fails with a message and the previous export
+    // stays whole instead of a short file taking its place.
+    void exportOnAFullDiskFails() {
+        {
+            Group g;
+            g.writeString("setup", "SkNameText", QString(500, QLatin1Char('x')));
+        }
+        const QString file = dir_->filePath("previous.reg");
+        {
+            QFile previous(file);
+            QVERIFY(previous.open(QIODevice::WriteOnly));
+            previous.write("previous export");
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 200;
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool failed = false;
+        try {
+            transfer::exportTo(file);
+        } catch (const Error &) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(failed);
+        QFile previous(file);
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("previous export"));
     }
 
     // A file as the registry editor writes it by hand: UTF-16LE, CR LF, a

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace velto::files {
+
+// Why an atomic write failed: the file could not be opened for writing, or
+// the bytes could not all be written and flushed. `error` is the system's
+// error number where one was set, `reason` the file's own description.
+struct WriteFailure {
+    enum class Stage { Open, Write } stage;
+    int error = 0;
+    QString reason;
+};
+
+// Replaces the file with the bytes in one step (a temporary file beside it,
+// flushed, then renamed over it): a failure at any point leaves the old file
+// as it was, and a full disk is a failure even when only the final flush
+// sees it. Nothing is returned when the bytes are on disk.
+std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArray &bytes);
+
+// The same, throwing velto::Error with `message`, whose %1 becomes the path
+// and %2 the reason.
+void writeAtomicallyOrThrow(const QString &path, const QByteArray &bytes, const QString &message);
+
+}  // namespace velto::files
