@@ -11,6 +11,8 @@
 #include <QLockFile>
 #include <QtDebug>
 
+#include <exception>
+
 namespace velto::store {
 
 namespace {
@@ -135,14 +137,23 @@ Group::Group(const Store &store) : store_(store) {
 }
 
 Group::~Group() {
+    // A destructor must not throw: whatever the write raised is reported.
+    QString message;
     try {
         release();
+        return;
     } catch (const Error &e) {
-        if (failureReporter())
-            failureReporter()(e.message());
-        else
-            qWarning().noquote() << e.message();
+        message = e.message();
+    } catch (const std::exception &e) {
+        message = QStringLiteral("Не удалось записать файл настроек: %1")
+                      .arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        message = QStringLiteral("Не удалось записать файл настроек.");
     }
+    if (failureReporter())
+        failureReporter()(message);
+    else
+        qWarning().noquote() << message;
 }
 
 void Group::release() {

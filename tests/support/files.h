@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QtTest>
 
-// Writes a file for a test; the test fails when it cannot be written.
+#include <stdexcept>
+
+// Writes a file for a test. A fixture that cannot be written stops the test
+// function there (Qt Test reports the exception as a failure): going on would
+// test something else than intended.
 inline void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("cannot write the fixture " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
 }
 
 // A file's bytes, or "<missing>" when it cannot be read.
