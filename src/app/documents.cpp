@@ -159,16 +159,16 @@ Documents::Documents(TForm1 *form)
     AutoSaveTimer->start();
 
     CommandSurface &c = *form_->commands();
-    for (const char *name : {"miOpen", "ToolButton2"})
+    for (CommandId name : Commands{"miOpen", "ToolButton2"})
         c.bind(name, [this] { openCommand(); });
-    for (const char *name : {"miSave", "ToolButton3"})
+    for (CommandId name : Commands{"miSave", "ToolButton3"})
         c.bind(name, [this] { saveCommand(active()); });
     c.bind("miSaveAs", [this] { saveAs(active()); });
     c.bind("miSendFolder", [this] { moveCommand(); });
     c.bind("miCopyPath", [this] { copyPathCommand(); });
     c.bind("miFileProperties", [this] { propertiesCommand(); });
     for (int i = 0; i < RecentList::kSize; ++i)
-        c.bind(QStringLiteral("acReopenAction%1").arg(i + 1), [this, i] { reopen(i); });
+        c.bind(CommandId::recent(i), [this, i] { reopen(i); });
 
     form_->sheetManager()->setSaveHandler(
         [this](Sheet *sheet) { return saveCommand(sheet) == SaveResult::Saved; });
@@ -434,7 +434,7 @@ void Documents::loadRecentList() {
     // Without a list the ten placeholders stay as they are designed: visible.
     if (!QFileInfo::exists(recentListFile())) {
         for (int i = 0; i < RecentList::kSize; ++i)
-            form_->commands()->action(QStringLiteral("acReopenAction%1").arg(i + 1))->setVisible(true);
+            form_->commands()->action(CommandId::recent(i))->setVisible(true);
         return;
     }
     recent_.load(recentListFile());
@@ -445,7 +445,7 @@ void Documents::saveRecentList() const { recent_.save(recentListFile()); }
 
 void Documents::updateRecentMenu() {
     for (int i = 0; i < RecentList::kSize; ++i) {
-        QAction *item = form_->commands()->action(QStringLiteral("acReopenAction%1").arg(i + 1));
+        QAction *item = form_->commands()->action(CommandId::recent(i));
         // A path's "&" is shown as itself, not as a mnemonic mark.
         item->setText(QString(recent_.entry(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setVisible(recent_.isUsed(i));

@@ -127,16 +127,16 @@ void FindCommands::goTo() {
 void installFindCommands(TForm1 &form) {
     auto *commands = new FindCommands(form);
     CommandSurface &c = *form.commands();
-    for (const char *name : {"miFindText", "ToolButton12"})
+    for (CommandId name : Commands{"miFindText", "ToolButton12"})
         c.bind(name, [commands] { commands->showFind(); });
     c.bind("N82", [commands] { commands->showReplace(); });
     c.bind("miGoogle", [commands] { commands->webSearch(); });
     c.bind("miGoTo", [&form] { form.mainPanel()->showGoToPage(); });
 
     auto editor = [&form] { return form.sheetManager()->activeSheet()->editor(); };
-    for (const char *name : {"ToolButton15", "miPopupScrollDown"})
+    for (CommandId name : Commands{"ToolButton15", "miPopupScrollDown"})
         c.bind(name, [editor] { editor()->scrollToBottom(); });
-    for (const char *name : {"ToolButton16", "miPopupScrollUp"})
+    for (CommandId name : Commands{"ToolButton16", "miPopupScrollUp"})
         c.bind(name, [editor] { editor()->scrollToTop(); });
 }
 

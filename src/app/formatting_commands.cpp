@@ -109,7 +109,7 @@ void fontCommand(TForm1 &form, QSpinBox *sizeBox) {
 }
 
 struct StyleCommand {
-    const char *names[3];
+    CommandId names[3];
     FontStyles styles;
 };
 
@@ -148,29 +148,32 @@ void installFormattingCommands(TForm1 &form) {
         {{"N154", "N163", "N111"}, FontStyle::Italic | FontStyle::StrikeOut},
     };
     for (const StyleCommand &s : styles)
-        for (const char *name : s.names)
-            if (name)
+        for (CommandId name : s.names)
+            if (!name.isNull())
                 c.bind(name, [editor, set = s.styles] { editor()->SelAttributes().setStyle(set); });
 
     // Underline kinds.
-    const std::pair<const char *, int> underlines[] = {{"N92", 8},   {"N1100", 9}, {"N1105", 1},
+    const struct {
+        CommandId name;
+        int kind;
+    } underlines[] = {{"N92", 8},   {"N1100", 9}, {"N1105", 1},
                                                        {"N1104", 4}, {"N1101", 7}, {"N1102", 6},
                                                        {"N1103", 5}, {"N202", 0}};
     for (auto [name, kind] : underlines)
         c.bind(name, [editor, kind] { editor()->SelAttributes().setUnderlineType(kind); });
 
     // Colours.
-    for (const char *name : {"N41", "ToolButton25", "N197"})
+    for (CommandId name : Commands{"N41", "ToolButton25", "N197"})
         c.bind(name, [&form, state, editor] {
             if (const auto color = colorDialog(form, *state))
                 editor()->DefAttributes().setColor(*color);
         });
-    for (const char *name : {"N42", "N220"})
+    for (CommandId name : Commands{"N42", "N220"})
         c.bind(name, [&form, state, editor] {
             if (const auto color = colorDialog(form, *state))
                 editor()->SelAttributes().setHighlightColor(*color);
         });
-    for (const char *name : {"N44", "N219"})
+    for (CommandId name : Commands{"N44", "N219"})
         c.bind(name, [&form, state, editor] {
             if (const auto color = colorDialog(form, *state))
                 editor()->setBackgroundColor(*color);
@@ -195,18 +198,24 @@ void installFormattingCommands(TForm1 &form) {
                          e->viewport()->update();
                      }));
 
-    for (const char *name : {"N46", "ToolButton9"})
+    for (CommandId name : Commands{"N46", "ToolButton9"})
         c.bind(name, [&form, sizeBox] { fontCommand(form, sizeBox); });
 
     // Paragraphs.
-    const std::pair<const char *, Alignment> alignments[] = {
+    const struct {
+        CommandId name;
+        Alignment alignment;
+    } alignments[] = {
         {"N50", Alignment::Left},  {"N51", Alignment::Center},  {"N52", Alignment::Right},
         {"N133", Alignment::Left}, {"N134", Alignment::Center}, {"N135", Alignment::Right},
         {"N157", Alignment::Left}, {"N159", Alignment::Center}, {"N158", Alignment::Right}};
     for (auto [name, alignment] : alignments)
         c.bind(name, [editor, alignment] { editor()->Paragraph().setAlignment(alignment); });
 
-    const std::pair<const char *, Numbering> numberings[] = {
+    const struct {
+        CommandId name;
+        Numbering numbering;
+    } numberings[] = {
         {"N63", Numbering::Bullet},      {"N64", Numbering::None},
         {"N66", Numbering::Decimal},     {"N68", Numbering::Decimal},
         {"N67", Numbering::LowerAlpha},  {"N137", Numbering::LowerAlpha},

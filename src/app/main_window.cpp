@@ -275,10 +275,10 @@ void TForm1::bindCommands() {
     CommandSurface &c = *surface_;
     auto editor = [this] { return sheets_->activeSheet()->editor(); };
 
-    for (const char *name : {"miNewDocument", "ToolButton1"})
+    for (CommandId name : Commands{"miNewDocument", "ToolButton1"})
         c.bind(name, [this] { sheets_->newDocument(); });
     c.bind("ToolButton4", [this] { sheets_->deleteActiveSheet(); });
-    for (const char *name : {"ToolButton5", "miSheetNames", "miRenameSheet"})
+    for (CommandId name : Commands{"ToolButton5", "miSheetNames", "miRenameSheet"})
         c.bind(name, [this] { MainPanel->showSheetsPage(); });
     c.bind("miProtect", [this] { sheets_->protectActiveSheet(); });
     c.bind("miUnprotect", [this] { sheets_->unprotectActiveSheet(); });
@@ -286,22 +286,22 @@ void TForm1::bindCommands() {
 
     c.bind("N75", [editor] { editor()->Undo(); });
     c.bind("N76", [editor] { editor()->Redo(); });
-    for (const char *name : {"N78", "N117", "ToolButton6"})
+    for (CommandId name : Commands{"N78", "N117", "ToolButton6"})
         c.bind(name, [editor] { editor()->CutToClipboard(); });
-    for (const char *name : {"N79", "N118", "ToolButton7"})
+    for (CommandId name : Commands{"N79", "N118", "ToolButton7"})
         c.bind(name, [editor] { editor()->CopyToClipboard(); });
-    for (const char *name : {"N80", "N119", "ToolButton8"})
+    for (CommandId name : Commands{"N80", "N119", "ToolButton8"})
         c.bind(name, [editor] { editor()->PasteFromClipboard(); });
     c.bind("N81", [editor] { editor()->ClearSelection(); });
-    for (const char *name : {"N83", "N120"})
+    for (CommandId name : Commands{"N83", "N120"})
         c.bind(name, [this] { refreshCommand(); });
     c.bind("N84", [this] { selectAllCommand(); });
     c.bind("N121", [editor] { editor()->SelectAll(); });
 
-    for (const char *name : {"miExit", "ToolButton19"})
+    for (CommandId name : Commands{"miExit", "ToolButton19"})
         c.bind(name, [this] { exitCommand(); });
 
-    for (const char *name : {"N28", "miMainAddons"})
+    for (CommandId name : Commands{"N28", "miMainAddons"})
         c.bind(name, [this] { callAddons(); });
     c.bind("ToolButton14", [this] {
         if (addons::findLibrary().isEmpty()) {
@@ -325,7 +325,7 @@ void TForm1::bindCommands() {
                                           "Текстовый редактор с вкладками.")
                                .arg(kVersion));
     });
-    c.bind("miPopupSupport", [this] { surface_->action(QStringLiteral("miAbout"))->trigger(); });
+    c.bind("miPopupSupport", [this] { surface_->action("miAbout")->trigger(); });
     c.bind("miAuthors", [this] {
         showMessage(this, {QStringLiteral("Velto"), QStringLiteral("Разработчики Velto."),
                            MessageIcon::None, MessageButtons::Ok});

@@ -40,7 +40,7 @@ public:
             if (!value.toBool())
                 schedule();
         });
-        form.commands()->bind(QStringLiteral("miFileInfo"), [this] { fileInformation(); });
+        form.commands()->bind("miFileInfo", [this] { fileInformation(); });
     }
 
 private:

@@ -106,7 +106,7 @@ void installTextCommands(TForm1 &form) {
     TForm1 *f = &form;
 
     const struct {
-        const char *name;
+        CommandId name;
         CodePageConversion conversion;
     } conversions[] = {
         {"OEMAnsi1", CodePageConversion::OemToAnsi},
@@ -122,12 +122,12 @@ void installTextCommands(TForm1 &form) {
     };
     for (const auto &c : conversions) {
         const CodePageConversion conversion = c.conversion;
-        commands.bind(QString::fromLatin1(c.name), [f, conversion] { convert(*f, conversion); });
+        commands.bind(c.name, [f, conversion] { convert(*f, conversion); });
     }
 
-    commands.bind(QStringLiteral("HTML1"), [f] { editing::highlightHtml(activeEditor(*f)); });
+    commands.bind("HTML1", [f] { editing::highlightHtml(activeEditor(*f)); });
     const struct {
-        const char *name;
+        CommandId name;
         KeywordLanguage language;
     } languages[] = {
         {"Other1", KeywordLanguage::Pascal},
@@ -136,22 +136,22 @@ void installTextCommands(TForm1 &form) {
     };
     for (const auto &l : languages) {
         const KeywordLanguage language = l.language;
-        commands.bind(QString::fromLatin1(l.name),
+        commands.bind(l.name,
                       [f, language] { editing::highlightKeywords(activeEditor(*f), language); });
     }
 
-    commands.bind(QStringLiteral("N61"), [f] {
+    commands.bind("N61", [f] {
         activeEditor(*f).typeText(editing::dateTimeText(QDateTime::currentDateTime()));
     });
-    commands.bind(QStringLiteral("N71"), [f] { insertPictureFile(*f); });
-    commands.bind(QStringLiteral("N72"), [] {
+    commands.bind("N71", [f] { insertPictureFile(*f); });
+    commands.bind("N72", [] {
         // No character map installed: nothing to show, and nothing to say.
         const QString program = characterMapProgram();
         if (!program.isEmpty())
             QProcess::startDetached(program, {});
     });
-    commands.bind(QStringLiteral("XP1"), [f] { showClipboardViewer(*f); });
-    commands.bind(QStringLiteral("N74"),
+    commands.bind("XP1", [f] { showClipboardViewer(*f); });
+    commands.bind("N74",
                   [] { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); });
 }
 

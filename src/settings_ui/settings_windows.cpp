@@ -34,9 +34,9 @@ TSetup *SettingsWindows::createSetup(const std::function<void()> &commandLineLoa
     setup_ = new TSetup(form_, live_, *skins_);
     setup_->create(commandLineLoad);
     app::CommandSurface &c = *form_.commands();
-    c.bind(QStringLiteral("N19"), [this] { setup_->showOnPage(TSetup::General); });
-    c.bind(QStringLiteral("N48"), [this] { setup_->showOnPage(TSetup::FormattingPlus); });
-    c.bind(QStringLiteral("ToolButton17"), [this] { showSettings(); });
+    c.bind("N19", [this] { setup_->showOnPage(TSetup::General); });
+    c.bind("N48", [this] { setup_->showOnPage(TSetup::FormattingPlus); });
+    c.bind("ToolButton17", [this] { showSettings(); });
     return setup_;
 }
 

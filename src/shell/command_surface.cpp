@@ -63,6 +63,14 @@ void assignAccessKeys(const QList<QAction *> &items) {
 
 }  // namespace
 
+CommandId CommandId::recent(int index) {
+    static constexpr CommandId entries[] = {
+        "acReopenAction1", "acReopenAction2", "acReopenAction3", "acReopenAction4",
+        "acReopenAction5", "acReopenAction6", "acReopenAction7", "acReopenAction8",
+        "acReopenAction9", "acReopenAction10"};
+    return entries[index];
+}
+
 QString shownCaption(const QString &text) {
     QString shown;
     shown.reserve(text.size());
@@ -169,7 +177,7 @@ QToolButton *CommandSurface::toolButton(const QString &name) const {
     return qobject_cast<QToolButton *>(toolBar_->widgetForAction(action(name)));
 }
 
-QAction *CommandSurface::add(QMenu *menu, const QString &name, const QString &caption,
+QAction *CommandSurface::add(QMenu *menu, CommandId name, const QString &caption,
                              const QString &shortcut) {
     auto *a = new QAction(caption, window_);
     a->setObjectName(name);
@@ -184,14 +192,14 @@ QAction *CommandSurface::add(QMenu *menu, const QString &name, const QString &ca
 
 void CommandSurface::addItems(QMenu *menu, std::initializer_list<MenuItem> items) {
     for (const MenuItem &item : items) {
-        if (item.name)
+        if (!item.name.isNull())
             add(menu, item.name, item.caption);
         else
             menu->addSeparator();
     }
 }
 
-QMenu *CommandSurface::submenu(QMenu *parent, const QString &name, const QString &caption) {
+QMenu *CommandSurface::submenu(QMenu *parent, CommandId name, const QString &caption) {
     QMenu *m = parent ? parent->addMenu(caption) : window_->menuBar()->addMenu(caption);
     m->setObjectName(name);
     // The submenu's own item goes by the same name, so that modes can hide or
@@ -202,7 +210,7 @@ QMenu *CommandSurface::submenu(QMenu *parent, const QString &name, const QString
     return m;
 }
 
-QMenu *CommandSurface::popup(const QString &name) {
+QMenu *CommandSurface::popup(CommandId name) {
     auto *m = new QMenu(window_);
     m->setObjectName(name);
     menus_.insert(name, m);
@@ -210,7 +218,7 @@ QMenu *CommandSurface::popup(const QString &name) {
 }
 
 void CommandSurface::buildMainMenu() {
-    QMenu *file = submenu(nullptr, QStringLiteral("miFile"), QStringLiteral("Файл"));
+    QMenu *file = submenu(nullptr, "miFile", QStringLiteral("Файл"));
     add(file, "miNewDocument", "Новый документ", "Ctrl+N");
     add(file, "miOpen", "Открыть", "Ctrl+O");
     add(file, "miOpenInternet", "Открыть в интернете");
@@ -224,7 +232,7 @@ void CommandSurface::buildMainMenu() {
     add(send, "miSendFolder", "В папку");
     QMenu *recent = submenu(file, "miRecent", "Недавние документы");
     for (int n = 1; n <= 10; ++n)
-        add(recent, QStringLiteral("acReopenAction%1").arg(n), "Недавний")->setVisible(false);
+        add(recent, CommandId::recent(n - 1), "Недавний")->setVisible(false);
     file->addSeparator();
     add(file, "N97", "Печать", "Ctrl+P");
     add(file, "N98", "Настройки печати", "Ctrl+Alt+P");
@@ -448,7 +456,7 @@ void CommandSurface::buildToolBar() {
     window_->addToolBar(Qt::TopToolBarArea, toolBar_);
 
     struct Button {
-        const char *name;
+        CommandId name;
         const char *hint;
         const char *icon;  // theme name
         const char *glyph;  // drawn when the theme has none
@@ -481,7 +489,7 @@ void CommandSurface::buildToolBar() {
         {"ToolButton19", "Выход", "application-exit", "×"},
     };
     for (const Button &b : buttons) {
-        if (!b.name) {
+        if (b.name.isNull()) {
             QAction *separator = toolBar_->addSeparator();
             separator->setObjectName(QString::fromLatin1(b.hint));
             continue;
@@ -491,7 +499,7 @@ void CommandSurface::buildToolBar() {
         a->setIcon(themedIcon(b.icon, QString::fromUtf8(b.glyph)));
         toolBar_->addAction(a);
         QWidget *w = toolBar_->widgetForAction(a);
-        w->setObjectName(b.name);
+        w->setObjectName(b.name.toString());
         w->setAccessibleName(b.hint);
         w->setFixedSize(28, 28);
     }

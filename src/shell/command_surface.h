@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/command_guard.h"
+#include "shell/command_ids.h"
 
 #include <QAction>
 #include <QHash>
@@ -18,10 +19,10 @@ namespace velto::app {
 // A caption as the menu shows it: without the '&' that marks its access key.
 QString shownCaption(const QString &text);
 
-// One item of a menu built from a list: object name and caption; a null name
+// One item of a menu built from a list: command and caption; a null command
 // stands for a separator.
 struct MenuItem {
-    const char *name;
+    CommandId name;
     const char *caption;
 };
 
@@ -42,7 +43,7 @@ public:
     // Enables the command and runs the handler, guarded, on each trigger.
     // The handler may take the signal's `checked` argument or none.
     template <typename F>
-    void bind(const QString &name, F handler) {
+    void bind(CommandId name, F handler) {
         QAction *a = action(name);
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, guarded(std::move(handler)));
@@ -52,11 +53,11 @@ public:
     QList<QAction *> actions() const { return actions_.values(); }
 
 private:
-    QAction *add(QMenu *menu, const QString &name, const QString &caption,
+    QAction *add(QMenu *menu, CommandId name, const QString &caption,
                  const QString &shortcut = {});
     void addItems(QMenu *menu, std::initializer_list<MenuItem> items);
-    QMenu *submenu(QMenu *parent, const QString &name, const QString &caption);
-    QMenu *popup(const QString &name);
+    QMenu *submenu(QMenu *parent, CommandId name, const QString &caption);
+    QMenu *popup(CommandId name);
     void buildMainMenu();
     void buildPopups();
     void buildToolBar();

@@ -40,6 +40,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace velto;
 using app::Answer;
 using app::Message;
@@ -78,6 +80,25 @@ QStringList setupValueNames() {
         for (const auto &v : key->values()) names << v.name;
     return names;
 }
+
+// The items disabled after a start-up: those of features that have not landed
+// yet, and those that the program keeps disabled by its own rules.
+const QStringList kNotYetLanded{
+    // printing and preview
+    "N97", "N98", "N99", "N186", "ToolButton18",
+    // program launcher, help, tips, change list, OLE container
+    "N146", "N147", "N8", "N9", "miChanges", "miOle",
+    // advanced search, file comparison, calculators
+    "ToolButton13", "miFindFile", "N200", "miCalculator", "miNumbix",
+    // picture editor, calendar, temporary files, archive
+    "N29", "N32", "N22", "miSendArchive",
+    // network: add-ons, updates, mail, online browser
+    "N21", "miCheckUpdates", "miReportError", "miSendMail", "miOnline", "miOpenInternet",
+    // keyboard layout switching
+    "miLayoutRu", "miLayoutEn",
+    // by rule: deleting the only sheet, the word-count menu nothing enables,
+    // the two UCS-4 conversions that cannot be chosen
+    "ToolButton4", "miWordCount", "miCountWords", "miNoCountWords", "UCS41", "UnicodeUCS41"};
 
 const QStringList kReadOnlyDisabled{
     "N75",          "N76",          "N78",         "N80",         "N81",         "N82",
@@ -175,6 +196,39 @@ private:
     }
 
 private slots:
+    // After a full start-up every command whose feature exists is enabled,
+    // and exactly the commands of features still to come are disabled, so
+    // nothing pretends to work and nothing is forgotten. The command names
+    // are those the surface was built from.
+    void everyLandedCommandIsEnabled() {
+        start();
+        for (std::string_view name : app::kCommandNames) {
+            const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
+            QAction *a = nullptr;
+            try {
+                a = action(n);
+            } catch (const Error &) {
+                QVERIFY2(form().commands()->menu(n), qPrintable(n));  // a popup menu
+                continue;
+            }
+            QVERIFY2(a, qPrintable(n));
+        }
+        QStringList disabled;
+        for (QAction *a : form().commands()->actions()) {
+            QVERIFY2(std::find(app::kCommandNames.begin(), app::kCommandNames.end(),
+                               a->objectName().toStdString()) != app::kCommandNames.end(),
+                     qPrintable(a->objectName()));
+            // A hidden item (no font viewer, no add-ons library, a mode's
+            // menu) offers nothing; Qt reports it disabled as well.
+            if (a->isVisible() && !a->isEnabled())
+                disabled << a->objectName();
+        }
+        disabled.sort();
+        QStringList expected = kNotYetLanded;
+        expected.sort();
+        QCOMPARE(disabled, expected);
+    }
+
     void init() {
         dir_ = temporaryProfile();
     }
