@@ -150,7 +150,7 @@ QString fileExtension(const QString &path) {
 QString Documents::recentListFile() { return folders::userFile(QStringLiteral("menu.dat")); }
 
 Documents::Documents(TForm1 *form)
-    : QObject(form), form_(form), chooser_(std::make_unique<DialogFileChooser>()) {
+    : QObject(form), form_(form) {
     ProgressForm = new TProgressForm(form);
     AutoSaveTimer = new QTimer(this);
     AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
@@ -180,7 +180,7 @@ Sheet *Documents::active() const { return form_->sheetManager()->activeSheet(); 
 
 void Documents::openCommand() {
     const std::optional<FileChoice> choice =
-        chooser_->openFile(form_, {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
+        form_->dialogs().openFile(form_, {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
     if (!choice)
         return;
     openTypeIndex_ = choice->typeIndex;
@@ -334,7 +334,7 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
     QList<FileType> list;
     for (const SaveType &t : types)
         list << t.type;
-    const std::optional<FileChoice> choice = chooser_->saveFile(
+    const std::optional<FileChoice> choice = form_->dialogs().saveFile(
         form_, {QStringLiteral("Сохранить файл"), list, saveTypeIndex_, QStringLiteral("Noname")});
     if (!choice)
         return SaveResult::Cancelled;
@@ -391,7 +391,7 @@ Documents::SaveResult Documents::save(Sheet *sheet) {
 
 void Documents::moveCommand() {
     const QString path = active()->filePath();
-    const std::optional<FileChoice> choice = chooser_->saveFile(
+    const std::optional<FileChoice> choice = form_->dialogs().saveFile(
         form_, {QStringLiteral("Перемещение файла"),
                 {{QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}},
                 1,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/file_chooser.h"
+#include "shell/dialogs.h"
 #include "settings/recent_list.h"
 
 #include <QObject>
@@ -57,7 +57,6 @@ public:
     TProgressForm *progressForm() const { return ProgressForm; }
     QString defaultSaveExtension() const { return defaultExtension_; }
 
-    void setFileChooser(std::unique_ptr<FileChooser> chooser) { chooser_ = std::move(chooser); }
 
 private:
     SaveResult write(Sheet *sheet, const QString &path, bool rich, const QList<int> &gauge);
@@ -67,7 +66,6 @@ private:
     Sheet *active() const;
 
     TForm1 *form_;
-    std::unique_ptr<FileChooser> chooser_;
     TProgressForm *ProgressForm;
     QTimer *AutoSaveTimer;
     RecentList recent_;

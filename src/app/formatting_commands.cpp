@@ -2,6 +2,7 @@
 
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
+#include "shell/dialogs.h"
 #include "app/main_window.h"
 #include "app/ruler.h"
 #include "app/sheet.h"
@@ -10,8 +11,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDialog>
-#include <QFontInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -25,36 +24,6 @@ using editing::SheetEditor;
 
 namespace {
 
-FontChooser &fontChooser() {
-    static FontChooser chooser;
-    return chooser;
-}
-
-ColorChooser &colorChooser() {
-    static ColorChooser chooser;
-    return chooser;
-}
-
-std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) {
-    if (fontChooser())
-        return fontChooser()(parent, initial);
-    bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
-        return std::nullopt;
-    // The dialog reports what was asked for; the pitch is the face's own.
-    font.setFixedPitch(QFontInfo(font).fixedPitch());
-    return font;
-}
-
-std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) {
-    if (colorChooser())
-        return colorChooser()(parent, initial);
-    const QColor color = QColorDialog::getColor(initial, parent);
-    if (!color.isValid())
-        return std::nullopt;
-    return color;
-}
 
 // What the formatting commands of one main window remember between runs.
 class FormattingState : public QObject {
@@ -72,7 +41,7 @@ SheetEditor *activeEditor(const TForm1 &form) {
 
 // The one colour dialog; remembers an accepted colour for the next run.
 std::optional<QColor> colorDialog(TForm1 &form, FormattingState &state) {
-    std::optional<QColor> color = chooseColor(&form, state.lastColor);
+    std::optional<QColor> color = form.dialogs().color(&form, state.lastColor);
     if (color)
         state.lastColor = *color;
     return color;
@@ -95,7 +64,7 @@ void fontCommand(TForm1 &form, QSpinBox *sizeBox) {
     initial.setUnderline(styles.testFlag(FontStyle::Underline));
     initial.setStrikeOut(styles.testFlag(FontStyle::StrikeOut));
 
-    const std::optional<QFont> chosen = chooseFont(&form, initial);
+    const std::optional<QFont> chosen = form.dialogs().font(&form, initial);
     if (chosen) {
         // The dialog offers neither a colour nor a character set, so the
         // text keeps its own.
@@ -114,14 +83,6 @@ struct StyleCommand {
 };
 
 }  // namespace
-
-void setFontChooser(FontChooser chooser) {
-    fontChooser() = std::move(chooser);
-}
-
-void setColorChooser(ColorChooser chooser) {
-    colorChooser() = std::move(chooser);
-}
 
 void setReadingOrder(TForm1 &form, int index) {
     activeEditor(form)->setBiDiMode(index);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/addons_binding.h"
+#include "shell/dialogs.h"
 #include "shell/command_surface.h"
 #include "app/documents.h"
 #include "app/find_commands.h"
@@ -96,7 +97,8 @@ void popupUnder(QWidget *button, QMenu *menu) {
 
 }  // namespace
 
-TForm1::TForm1(settings::LiveSettings *live, TSplash *splash) : live_(live) {
+TForm1::TForm1(settings::LiveSettings *live, TSplash *splash)
+    : live_(live), dialogs_(std::make_unique<StandardDialogs>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     QFont font(QStringLiteral("Arial"));
@@ -452,6 +454,12 @@ void TForm1::showEvent(QShowEvent *event) {
     }
     runGuarded([this] { documents_->applyAutoSave(); });
     firstShowDone_ = true;
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setDialogs(std::unique_ptr<Dialogs> dialogs) {
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<StandardDialogs>();
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -18,6 +19,7 @@ class LiveSettings;
 namespace velto::app {
 
 class CommandSurface;
+class Dialogs;
 class Documents;
 class Ruler;
 class SheetManager;
@@ -31,6 +33,7 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     TForm1(settings::LiveSettings *live, TSplash *splash = nullptr);
+    ~TForm1() override;
 
     CommandSurface *commands() const { return surface_; }
     SheetManager *sheetManager() const { return sheets_; }
@@ -42,6 +45,11 @@ public:
     QTabWidget *pageControl() const { return PageControl1; }
     QLabel *statusPanel(int index) const { return panels_[index]; }
     bool firstShowDone() const { return firstShowDone_; }
+
+    // The standard dialogs every window of this one opens; tests answer them
+    // by setting their own.
+    Dialogs &dialogs() const { return *dialogs_; }
+    void setDialogs(std::unique_ptr<Dialogs> dialogs);
 
     // The settings dialog's "Сохранить настройки", which the panel commands
     // press; until the dialog exists they write the settings themselves.
@@ -85,6 +93,7 @@ private:
     bool firstShowDone_ = false;
     bool closing_ = false;
     std::function<void()> saveSettings_;
+    std::unique_ptr<Dialogs> dialogs_;
 };
 
 }  // namespace velto::app

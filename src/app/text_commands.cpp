@@ -2,7 +2,7 @@
 
 #include "app/clipboard_viewer.h"
 #include "shell/command_surface.h"
-#include "shell/file_chooser.h"
+#include "shell/dialogs.h"
 #include "app/main_window.h"
 #include "shell/message_box.h"
 #include "app/sheets.h"
@@ -28,10 +28,7 @@ namespace {
 using editing::CodePageConversion;
 using editing::KeywordLanguage;
 
-std::unique_ptr<FileChooser> &pictureChooser() {
-    static std::unique_ptr<FileChooser> chooser = std::make_unique<DialogFileChooser>();
-    return chooser;
-}
+
 
 editing::SheetEditor &activeEditor(TForm1 &form) {
     return *form.sheetManager()->activeSheet()->editor();
@@ -63,7 +60,7 @@ void insertPictureFile(TForm1 &form) {
     request.title = QStringLiteral("Открыть");
     request.types = {{QStringLiteral("Изображения (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
                      {QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}};
-    const std::optional<FileChoice> choice = pictureChooser()->openFile(&form, request);
+    const std::optional<FileChoice> choice = form.dialogs().openFile(&form, request);
     if (!choice)
         return;
     QImageReader reader(choice->path);
@@ -75,10 +72,6 @@ void insertPictureFile(TForm1 &form) {
 }
 
 }  // namespace
-
-void setPictureChooser(std::unique_ptr<FileChooser> chooser) {
-    pictureChooser() = chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>();
-}
 
 QString characterMapProgram() {
     for (const QString &name : {QStringLiteral("gucharmap"), QStringLiteral("kcharselect")}) {

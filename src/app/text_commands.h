@@ -7,16 +7,11 @@
 namespace velto::app {
 
 class ClipboardViewer;
-class FileChooser;
 class TForm1;
 
 // Code-page conversions, keyword highlighting and the insertions (date and
 // time, pictures, character map, clipboard).
 void installTextCommands(TForm1 &form);
-
-// The dialog that picks a picture file; Qt's file dialog unless a test puts
-// its own.
-void setPictureChooser(std::unique_ptr<FileChooser> chooser);
 
 // The character map program found on the search path, empty when none is
 // installed.

@@ -13,7 +13,7 @@
 #include "settings/live_settings.h"
 #include "store/settings_store.h"
 
-#include "fake_chooser.h"
+#include "fake_dialogs.h"
 
 #include "support/files.h"
 #include "support/messages.h"
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::LiveSettings> live_;
     std::unique_ptr<app::TForm1> form_;
-    FakeChooser::Log files_;
+    FakeDialogs::Log files_;
 
     Documents &docs() { return *form_->documents(); }
     app::SheetManager &sheets() { return *form_->sheetManager(); }
@@ -72,7 +72,7 @@ private slots:
         live_ = std::make_unique<settings::LiveSettings>();
         form_ = std::make_unique<app::TForm1>(live_.get());
         files_ = {};
-        docs().setFileChooser(std::make_unique<FakeChooser>(&files_));
+        form_->setDialogs(std::make_unique<FakeDialogs>(&files_));
     }
 
     void cleanup() {

@@ -14,6 +14,8 @@
 #include "settings/live_settings.h"
 #include "store/settings_store.h"
 
+#include "fake_dialogs.h"
+
 #include "support/profile.h"
 
 #include <QComboBox>
@@ -48,28 +50,14 @@ Q_DECLARE_METATYPE(Ruler::Marker)
 
 namespace {
 
-// Answers the font and colour dialogs from a script and records what they
-// were opened with. An empty answer stands for Cancel.
-struct Dialogs {
-    QList<std::optional<QFont>> fonts;
-    QList<std::optional<QColor>> colors;
-    QList<QFont> fontShown;
-    QList<QColor> colorShown;
-
-    Dialogs() {
-        app::setFontChooser([this](QWidget *, const QFont &initial) {
-            fontShown << initial;
-            return fonts.isEmpty() ? std::optional<QFont>() : fonts.takeFirst();
-        });
-        app::setColorChooser([this](QWidget *, const QColor &initial) {
-            colorShown << initial;
-            return colors.isEmpty() ? std::optional<QColor>() : colors.takeFirst();
-        });
+// Answers the font and colour dialogs of the main window from a script and
+// records what they were opened with. An empty answer stands for Cancel.
+struct Dialogs : FakeDialogs::Log {
+    explicit Dialogs(app::TForm1 &form) : form_(form) {
+        form_.setDialogs(std::make_unique<FakeDialogs>(this));
     }
-    ~Dialogs() {
-        app::setFontChooser({});
-        app::setColorChooser({});
-    }
+    ~Dialogs() { form_.setDialogs(nullptr); }
+    app::TForm1 &form_;
 };
 
 void sendMouse(QWidget *target, QEvent::Type type, int x) {
@@ -313,7 +301,7 @@ private slots:
         QFETCH(int, baseSize);
         QFETCH(int, box);
         QFETCH(bool, modified);
-        Dialogs dialogs;
+        Dialogs dialogs(form());
         editor()->typeText("plain red big");
         select(6, 3);
         editor()->SelAttributes().setColor(Qt::red);
@@ -434,7 +422,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, target);
         QFETCH(bool, modifies);
-        Dialogs dialogs;
+        Dialogs dialogs(form());
         editor()->typeText("abc red xyz");
         select(4, 3);
         editor()->SelAttributes().setColor(Qt::red);
@@ -647,7 +635,7 @@ private slots:
 
     // Formatting from the commands is saved as RTF and read back the same.
     void formattedDocumentRoundTrips() {
-        Dialogs dialogs;
+        Dialogs dialogs(form());
         editor()->typeText("first line\r\nsecond line\r\nthird line\r\nfourth");
         select(0, 5);
         action("N152")->trigger();  // bold italic
@@ -679,7 +667,7 @@ private slots:
     // The base font and colour set by the panel and the text colour command
     // reach a file, so the text reopens in the same look in a fresh sheet.
     void baseFormatSurvivesRtf() {
-        Dialogs dialogs;
+        Dialogs dialogs(form());
         editor()->typeText("abc red");
         select(4, 3);
         editor()->SelAttributes().setColor(Qt::red);

@@ -16,7 +16,7 @@
 #include "settings/live_settings.h"
 #include "store/settings_store.h"
 
-#include "fake_chooser.h"
+#include "fake_dialogs.h"
 
 #include "support/messages.h"
 #include "support/profile.h"
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::LiveSettings> live_;
     std::unique_ptr<TForm1> form_;
-    FakeChooser::Log files_;
+    FakeDialogs::Log files_;
 
     TForm1 &form() { return *form_; }
     app::SheetManager &sheets() { return *form_->sheetManager(); }
@@ -71,7 +71,7 @@ private slots:
         live_ = std::make_unique<settings::LiveSettings>();
         form_ = std::make_unique<TForm1>(live_.get());
         files_ = {};
-        form_->documents()->setFileChooser(std::make_unique<FakeChooser>(&files_));
+        form_->setDialogs(std::make_unique<FakeDialogs>(&files_));
     }
 
     void cleanup() {

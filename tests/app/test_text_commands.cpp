@@ -12,7 +12,7 @@
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 
-#include "fake_chooser.h"
+#include "fake_dialogs.h"
 
 #include "support/messages.h"
 #include "support/profile.h"
@@ -69,8 +69,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::LiveSettings> live_;
     std::unique_ptr<app::TForm1> form_;
-    FakeChooser::Log pictureFiles_;
-    FakeChooser::Log documentFiles_;
+    FakeDialogs::Log files_;
 
     app::TForm1 &form() { return *form_; }
     QAction *action(const QString &name) { return form_->commands()->action(name); }
@@ -85,16 +84,13 @@ private slots:
         dir_ = temporaryProfile();
         live_ = std::make_unique<settings::LiveSettings>();
         form_ = std::make_unique<app::TForm1>(live_.get());
-        pictureFiles_ = {};
-        documentFiles_ = {};
-        app::setPictureChooser(std::make_unique<FakeChooser>(&pictureFiles_));
-        form_->documents()->setFileChooser(std::make_unique<FakeChooser>(&documentFiles_));
+        files_ = {};
+        form_->setDialogs(std::make_unique<FakeDialogs>(&files_));
     }
 
     void cleanup() {
         form_.reset();
         live_.reset();
-        app::setPictureChooser(nullptr);
     }
 
     void commandsAreBound_data() {
@@ -239,10 +235,10 @@ private slots:
         editor()->typeText("left XX right");
         editor()->setSelStart(5);
         editor()->setSelLength(2);
-        pictureFiles_.answers << app::FileChoice{picture, 1};
+        files_.answers << app::FileChoice{picture, 1};
         run("N71");
-        QCOMPARE(pictureFiles_.requests.size(), 1);
-        const auto &types = pictureFiles_.requests[0].types;
+        QCOMPARE(files_.requests.size(), 1);
+        const auto &types = files_.requests[0].types;
         QCOMPARE(types.size(), 2);
         QCOMPARE(types[0].description, QString("Изображения (*.bmp *.png)"));
         QCOMPARE(types[0].patterns, QString("*.bmp;*.png"));
@@ -252,7 +248,7 @@ private slots:
         QCOMPARE(picturesOf(*editor()->document()), QList<QImage>{testPicture()});
 
         const QString saved = dir_->filePath("with picture.rtf");
-        documentFiles_.answers << app::FileChoice{saved, 1};
+        files_.answers << app::FileChoice{saved, 1};
         auto *sheet = form().sheetManager()->activeSheet();
         QCOMPARE(form().documents()->saveAs(sheet), app::Documents::SaveResult::Saved);
         // The sheet holds text, so the file opens in a sheet of its own.
@@ -274,7 +270,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("no picture here");
         f.close();
-        pictureFiles_.answers << app::FileChoice{junk, 2};
+        files_.answers << app::FileChoice{junk, 2};
         run("N71");
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0][0].toString(),

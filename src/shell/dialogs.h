@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -28,21 +30,26 @@ struct FileChoice {
     int typeIndex = 1;
 };
 
-// The file dialogs behind a seam, so that tests choose files without a
-// dialog on the screen.
-class FileChooser {
+// The standard dialogs behind one seam that the main window holds, so that
+// tests answer them without a dialog on the screen. Each returns the choice,
+// or nothing on Cancel.
+class Dialogs {
 public:
-    virtual ~FileChooser() = default;
+    virtual ~Dialogs() = default;
     virtual std::optional<FileChoice> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<FileChoice> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+    virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
 };
 
-// Qt's file dialogs. Types become name filters built from their patterns, so
+// Qt's dialogs. File types become name filters built from their patterns, so
 // that every listed pattern really filters.
-class DialogFileChooser : public FileChooser {
+class StandardDialogs : public Dialogs {
 public:
     std::optional<FileChoice> openFile(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<FileChoice> saveFile(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+    std::optional<QColor> color(QWidget *parent, const QColor &initial) override;
 };
 
 // "Файлы документов(*.rtf,*.doc) (*.rtf *.doc *.docx *.docm)"

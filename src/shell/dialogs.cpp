@@ -1,6 +1,9 @@
-#include "shell/file_chooser.h"
+#include "shell/dialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 
 namespace velto::app {
 
@@ -41,14 +44,31 @@ std::optional<FileChoice> run(QWidget *parent, const FileDialogRequest &request,
 
 }  // namespace
 
-std::optional<FileChoice> DialogFileChooser::openFile(QWidget *parent,
+std::optional<FileChoice> StandardDialogs::openFile(QWidget *parent,
                                                       const FileDialogRequest &request) {
     return run(parent, request, false);
 }
 
-std::optional<FileChoice> DialogFileChooser::saveFile(QWidget *parent,
+std::optional<FileChoice> StandardDialogs::saveFile(QWidget *parent,
                                                       const FileDialogRequest &request) {
     return run(parent, request, true);
+}
+
+std::optional<QFont> StandardDialogs::font(QWidget *parent, const QFont &initial) {
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    // The dialog reports what was asked for; the pitch is the face's own.
+    font.setFixedPitch(QFontInfo(font).fixedPitch());
+    return font;
+}
+
+std::optional<QColor> StandardDialogs::color(QWidget *parent, const QColor &initial) {
+    const QColor color = QColorDialog::getColor(initial, parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
 }
 
 }  // namespace velto::app
