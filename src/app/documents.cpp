@@ -174,6 +174,14 @@ Documents::Documents(TForm1 *form)
         [this](Sheet *sheet) { return saveCommand(sheet) == SaveResult::Saved; });
 }
 
+void Documents::setAutoSaveInterval(int milliseconds) {
+    // A zero interval would fire without pause: such a timer never fires.
+    if (milliseconds == 0)
+        AutoSaveTimer->stop();
+    else
+        AutoSaveTimer->setInterval(milliseconds);
+}
+
 Documents::~Documents() = default;
 
 Sheet *Documents::active() const { return form_->sheetManager()->activeSheet(); }

@@ -52,6 +52,8 @@ public:
     // Each show of the main window: the auto-save interval from the settings.
     void applyAutoSave();
     QTimer *autoSaveTimer() const { return AutoSaveTimer; }
+    // A new auto-save interval; 0 stops auto-saving.
+    void setAutoSaveInterval(int milliseconds);
     void autoSaveTick();
 
     TProgressForm *progressForm() const { return ProgressForm; }

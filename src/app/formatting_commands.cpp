@@ -141,8 +141,8 @@ void installFormattingCommands(TForm1 &form) {
         });
 
     // The formatting panel: font list and size box act on the base font.
-    auto *fontList = form.findChild<QComboBox *>(QStringLiteral("sCombo1"));
-    auto *sizeBox = form.findChild<QSpinBox *>(QStringLiteral("SpinEdit1"));
+    QComboBox *fontList = form.fontList();
+    QSpinBox *sizeBox = form.fontSizeBox();
     fontList->setEnabled(true);
     // Only a choice of the user counts: filling the list and selecting its
     // first entry at start apply nothing.

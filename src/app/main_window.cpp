@@ -191,6 +191,7 @@ void TForm1::buildPanels() {
         panelButton(DOPPanel, "sBitBtn6", QStringLiteral("Панель инструментов"),
                     "configure-toolbars", QStringLiteral("⚒"));
     constructor->setEnabled(false);  // the toolbar constructor comes with the settings dialog
+    constructorButton_ = constructor;
     QPushButton *support = panelButton(DOPPanel, "sBitBtn7", QStringLiteral("Поддержать проект"),
                                        "help-about", QStringLiteral("♥"));
     auto *hide = new QPushButton(QStringLiteral("X"), DOPPanel);

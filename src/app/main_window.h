@@ -44,6 +44,10 @@ public:
     QWidget *formattingPanel() const { return DOPPanel; }
     QTabWidget *pageControl() const { return PageControl1; }
     QLabel *statusPanel(int index) const { return panels_[index]; }
+    // The formatting panel's font list, size box and toolbar-constructor button.
+    QComboBox *fontList() const { return sCombo1; }
+    QSpinBox *fontSizeBox() const { return SpinEdit1; }
+    QPushButton *constructorButton() const { return constructorButton_; }
     bool firstShowDone() const { return firstShowDone_; }
 
     // The standard dialogs every window of this one opens; tests answer them
@@ -90,6 +94,7 @@ private:
     Ruler *TrackPanel = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QLabel *panels_[5] = {};
+    QPushButton *constructorButton_ = nullptr;
     bool firstShowDone_ = false;
     bool closing_ = false;
     std::function<void()> saveSettings_;

@@ -43,8 +43,7 @@ TSetup *SettingsWindows::createSetup(const std::function<void()> &commandLineLoa
 TConstructor1 *SettingsWindows::createConstructor() {
     constructor_ = new TConstructor1(&form_, live_);
     constructor_->create();
-    if (auto *button =
-            form_.formattingPanel()->findChild<QPushButton *>(QStringLiteral("sBitBtn6"))) {
+    if (QPushButton *button = form_.constructorButton()) {
         button->setEnabled(true);
         connect(button, &QPushButton::clicked, this, app::guarded([this] { showConstructor(); }));
     }

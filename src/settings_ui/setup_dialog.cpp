@@ -1,6 +1,7 @@
 #include "settings_ui/setup_dialog.h"
 
 #include "shell/command_guard.h"
+#include "app/documents.h"
 #include "app/main_window.h"
 #include "shell/message_box.h"
 #include "app/sheet.h"
@@ -412,13 +413,7 @@ int TSetup::autoSaveMilliseconds(const QString &text) {
 
 void TSetup::saveCommand() {
     const int ms = autoSaveMilliseconds(live_.text(Setting::AutoSaveInterval));
-    if (auto *timer = form_.findChild<QTimer *>(QStringLiteral("AutoSaveTimer"))) {
-        // A zero interval would fire without pause: such a timer never fires.
-        if (ms == 0)
-            timer->stop();
-        else
-            timer->setInterval(ms);
-    }
+    form_.documents()->setAutoSaveInterval(ms);
     live_.save(Owner::SettingsDialog);
     accept();
 }
