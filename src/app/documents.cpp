@@ -151,12 +151,12 @@ QString Documents::recentListFile() { return folders::userFile(QStringLiteral("m
 
 Documents::Documents(TForm1 *form)
     : QObject(form), form_(form) {
-    ProgressForm = new TProgressForm(form);
-    AutoSaveTimer = new QTimer(this);
-    AutoSaveTimer->setObjectName(QStringLiteral("AutoSaveTimer"));
-    AutoSaveTimer->setInterval(70000);
-    connect(AutoSaveTimer, &QTimer::timeout, this, guarded([this] { autoSaveTick(); }));
-    AutoSaveTimer->start();
+    progressForm_ = new TProgressForm(form);
+    autoSaveTimer_ = new QTimer(this);
+    autoSaveTimer_->setObjectName(QStringLiteral("AutoSaveTimer"));
+    autoSaveTimer_->setInterval(70000);
+    connect(autoSaveTimer_, &QTimer::timeout, this, guarded([this] { autoSaveTick(); }));
+    autoSaveTimer_->start();
 
     CommandSurface &c = *form_->commands();
     for (CommandId name : Commands{"miOpen", "ToolButton2"})
@@ -177,9 +177,9 @@ Documents::Documents(TForm1 *form)
 void Documents::setAutoSaveInterval(int milliseconds) {
     // A zero interval would fire without pause: such a timer never fires.
     if (milliseconds == 0)
-        AutoSaveTimer->stop();
+        autoSaveTimer_->stop();
     else
-        AutoSaveTimer->setInterval(milliseconds);
+        autoSaveTimer_->setInterval(milliseconds);
 }
 
 Documents::~Documents() = default;
@@ -241,21 +241,21 @@ void Documents::openFile(const QString &path) {
     const bool large = QFileInfo(path).size() > kLargeFile;
     if (large) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        ProgressForm->showOver(form_);
-        ProgressForm->setGauge(30);
+        progressForm_->showOver(form_);
+        progressForm_->setGauge(30);
     }
     try {
         loadInto(sheet, path);
     } catch (...) {
         if (large) {
-            ProgressForm->finish();
+            progressForm_->finish();
             QApplication::restoreOverrideCursor();
         }
         throw;
     }
     if (large) {
-        ProgressForm->setGauge(100);
-        ProgressForm->finish();
+        progressForm_->setGauge(100);
+        progressForm_->finish();
         QApplication::restoreOverrideCursor();
     }
     sheet->setFilePath(path);
@@ -311,10 +311,10 @@ Documents::SaveResult Documents::write(Sheet *sheet, const QString &path, bool r
                                        const QList<int> &gauge) {
     editing::SheetEditor *editor = sheet->editor();
     try {
-        ProgressForm->setGauge(gauge[0]);
+        progressForm_->setGauge(gauge[0]);
         editor->setPlainTextMode(!rich);
         if (!rich && !choosePlainLayout(sheet)) {
-            ProgressForm->finish();
+            progressForm_->finish();
             return SaveResult::Cancelled;
         }
         formats::saveDocument(path, *editor->document(),
@@ -322,16 +322,16 @@ Documents::SaveResult Documents::write(Sheet *sheet, const QString &path, bool r
                               sheet->plainLayout(), editor->document()->defaultFont(),
                               editor->DefAttributes().Color());
         if (!rich)
-            ProgressForm->setGauge(gauge[1]);
+            progressForm_->setGauge(gauge[1]);
         sheet->setModified(false);
         sheet->setReadAsRich(rich);
         sheet->setFilePath(path);
-        ProgressForm->setGauge(gauge[rich ? 1 : 2]);
+        progressForm_->setGauge(gauge[rich ? 1 : 2]);
         form_->sheetManager()->writeSectionsMap();
-        ProgressForm->setGauge(100);
+        progressForm_->setGauge(100);
         return SaveResult::Saved;
     } catch (const Error &e) {
-        ProgressForm->finish();
+        progressForm_->finish();
         ErrorHandler::instance().report(e.message());
         return SaveResult::Failed;
     }
@@ -351,21 +351,21 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
     if (fileExtension(path).isEmpty())
         path += QLatin1Char('.') + defaultExtension_;
 
-    ProgressForm->showOver(form_);
-    ProgressForm->setGauge(10);
+    progressForm_->showOver(form_);
+    progressForm_->setGauge(10);
     const SaveType &type = types[saveTypeIndex_ - 1];
     defaultExtension_ = QString::fromLatin1(type.extension);
     const SaveResult result = type.rich ? write(sheet, path, true, {30, 75})
                                         : write(sheet, path, false, {30, 75, 81});
-    ProgressForm->finish();
+    progressForm_->finish();
     return result;
 }
 
 Documents::SaveResult Documents::save(Sheet *sheet) {
     const QString path = sheet->filePath();
     editing::SheetEditor *editor = sheet->editor();
-    ProgressForm->showOver(form_);
-    ProgressForm->setGauge(10);
+    progressForm_->showOver(form_);
+    progressForm_->setGauge(10);
     // A file read as RTF stays RTF; otherwise the extension decides, and a
     // file that is gone keeps the editor's mode.
     bool rich = !editor->isPlainTextMode();
@@ -373,27 +373,27 @@ Documents::SaveResult Documents::save(Sheet *sheet) {
         rich = sheet->readAsRich() || savesAsRich(fileExtension(path));
     editor->setPlainTextMode(!rich);
     if (!rich && !choosePlainLayout(sheet)) {
-        ProgressForm->finish();
+        progressForm_->finish();
         return SaveResult::Cancelled;
     }
     try {
-        ProgressForm->setGauge(50);
+        progressForm_->setGauge(50);
         formats::saveDocument(path, *editor->document(),
                               rich ? formats::DocumentMode::Rich : formats::DocumentMode::Plain,
                               sheet->plainLayout(), editor->document()->defaultFont(),
                               editor->DefAttributes().Color());
-        ProgressForm->setGauge(85);
+        progressForm_->setGauge(85);
         sheet->setModified(false);
         sheet->setReadAsRich(rich);
-        ProgressForm->setGauge(97);
-        ProgressForm->setGauge(100);
+        progressForm_->setGauge(97);
+        progressForm_->setGauge(100);
         form_->sheetManager()->writeSectionsMap();
     } catch (const Error &e) {
-        ProgressForm->finish();
+        progressForm_->finish();
         ErrorHandler::instance().report(e.message());
         return SaveResult::Failed;
     }
-    ProgressForm->finish();
+    progressForm_->finish();
     return SaveResult::Saved;
 }
 
@@ -470,17 +470,17 @@ void Documents::applyAutoSave() {
     if (!ok || minutes < 0 || minutes * 10000 > std::numeric_limits<int>::max())
         throw Error(QStringLiteral("«%1» не является допустимым целым числом").arg(text));
     if (minutes == 0) {
-        AutoSaveTimer->stop();  // an interval of 0 never fires
+        autoSaveTimer_->stop();  // an interval of 0 never fires
         return;
     }
-    AutoSaveTimer->start(static_cast<int>(minutes * 10000));
+    autoSaveTimer_->start(static_cast<int>(minutes * 10000));
 }
 
 void Documents::autoSaveTick() {
     if (!form_->liveSettings()->flag(settings::setupCheck(28)))
         return;
     // Never stack a dialog on one the user is answering.
-    if (QApplication::activeModalWidget() || ProgressForm->isVisible())
+    if (QApplication::activeModalWidget() || progressForm_->isVisible())
         return;
     form_->commands()->action(QStringLiteral("ToolButton3"))->trigger();
 }

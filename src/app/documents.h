@@ -51,12 +51,12 @@ public:
 
     // Each show of the main window: the auto-save interval from the settings.
     void applyAutoSave();
-    QTimer *autoSaveTimer() const { return AutoSaveTimer; }
+    QTimer *autoSaveTimer() const { return autoSaveTimer_; }
     // A new auto-save interval; 0 stops auto-saving.
     void setAutoSaveInterval(int milliseconds);
     void autoSaveTick();
 
-    TProgressForm *progressForm() const { return ProgressForm; }
+    TProgressForm *progressForm() const { return progressForm_; }
     QString defaultSaveExtension() const { return defaultExtension_; }
 
 
@@ -68,8 +68,8 @@ private:
     Sheet *active() const;
 
     TForm1 *form_;
-    TProgressForm *ProgressForm;
-    QTimer *AutoSaveTimer;
+    TProgressForm *progressForm_;
+    QTimer *autoSaveTimer_;
     RecentList recent_;
     int openTypeIndex_ = 7;
     int saveTypeIndex_ = 9;

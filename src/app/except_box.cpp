@@ -82,16 +82,16 @@ TExceptBox::TExceptBox(settings::LiveSettings *live, QWidget *parent)
     head->addLayout(texts);
 
     auto *group = new QGroupBox(QStringLiteral("Последние ошибки Velto"), this);
-    ErrorText = new QPlainTextEdit(group);
-    ErrorText->setObjectName(QStringLiteral("ErrorText"));
-    ErrorText->setReadOnly(true);
-    ErrorText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ErrorText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ErrorText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ErrorText->setAccessibleName(QStringLiteral("Последние ошибки Velto"));
-    ErrorText->setMinimumHeight(120);
+    errorText_ = new QPlainTextEdit(group);
+    errorText_->setObjectName(QStringLiteral("ErrorText"));
+    errorText_->setReadOnly(true);
+    errorText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    errorText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    errorText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    errorText_->setAccessibleName(QStringLiteral("Последние ошибки Velto"));
+    errorText_->setMinimumHeight(120);
     auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(ErrorText);
+    groupLayout->addWidget(errorText_);
 
     continueButton_ = new QPushButton(QStringLiteral("Продолжить работу"), this);
     continueButton_->setObjectName(QStringLiteral("ContinueButton"));
@@ -124,7 +124,7 @@ TExceptBox::TExceptBox(settings::LiveSettings *live, QWidget *parent)
 }
 
 void TExceptBox::showError(const QString &logText) {
-    ErrorText->setPlainText(logText);
+    errorText_->setPlainText(logText);
     if (live_->flag(settings::setupCheck(8)))
         return;
     adjustSize();

@@ -20,7 +20,7 @@ class TExceptBox : public QDialog {
 public:
     TExceptBox(settings::LiveSettings *live, QWidget *parent = nullptr);
 
-    QPlainTextEdit *errorText() const { return ErrorText; }
+    QPlainTextEdit *errorText() const { return errorText_; }
 
     // "Закрыть приложение": closes the program through the main window's
     // usual questions; a Cancel there keeps it running.
@@ -33,7 +33,7 @@ public:
 
 private:
     settings::LiveSettings *live_;
-    QPlainTextEdit *ErrorText;
+    QPlainTextEdit *errorText_;
     QPushButton *continueButton_;
     QPushButton *reportButton_;
     QPushButton *closeButton_;

@@ -52,25 +52,25 @@ TMainPanel::TMainPanel(QWidget *mainWindow)
     pages_->addTab(sheetsPage_, QStringLiteral("Листы"));
 
     auto *label = new QLabel(QStringLiteral("Введите имя листа:"), sheetsPage_);
-    ListNameEdit = new QLineEdit(QStringLiteral("Новый лист"), sheetsPage_);
-    ListNameEdit->setObjectName(QStringLiteral("ListNameEdit"));
-    ListNameEdit->setAccessibleName(QStringLiteral("Введите имя листа:"));
-    label->setBuddy(ListNameEdit);
-    Button1 = new QPushButton(QStringLiteral("Создать(Insert)"), sheetsPage_);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button3 = new QPushButton(QStringLiteral("Переименовать лист"), sheetsPage_);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button2 = new QPushButton(QStringLiteral("Отмена"), sheetsPage_);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setDefault(true);
+    sheetNameEdit_ = new QLineEdit(QStringLiteral("Новый лист"), sheetsPage_);
+    sheetNameEdit_->setObjectName(QStringLiteral("ListNameEdit"));
+    sheetNameEdit_->setAccessibleName(QStringLiteral("Введите имя листа:"));
+    label->setBuddy(sheetNameEdit_);
+    createButton_ = new QPushButton(QStringLiteral("Создать(Insert)"), sheetsPage_);
+    createButton_->setObjectName(QStringLiteral("Button1"));
+    renameButton_ = new QPushButton(QStringLiteral("Переименовать лист"), sheetsPage_);
+    renameButton_->setObjectName(QStringLiteral("Button3"));
+    sheetsCancelButton_ = new QPushButton(QStringLiteral("Отмена"), sheetsPage_);
+    sheetsCancelButton_->setObjectName(QStringLiteral("Button2"));
+    createButton_->setDefault(true);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button2);
+    buttons->addWidget(createButton_);
+    buttons->addWidget(renameButton_);
+    buttons->addWidget(sheetsCancelButton_);
     auto *page = new QVBoxLayout(sheetsPage_);
     page->addWidget(label);
-    page->addWidget(ListNameEdit);
+    page->addWidget(sheetNameEdit_);
     page->addLayout(buttons);
 
     goToPage_ = new QWidget(pages_);
@@ -82,38 +82,38 @@ TMainPanel::TMainPanel(QWidget *mainWindow)
     goToLabel->setObjectName(QStringLiteral("Label2"));
     goToLabel->setTextFormat(Qt::PlainText);
     auto *digits = new DigitKeys(this);
-    StringEdit = new QLineEdit(goToPage_);
-    StringEdit->setObjectName(QStringLiteral("StringEdit"));
-    StringEdit->setAccessibleName(lineCaption);
-    StringEdit->installEventFilter(digits);
-    SymEdit = new QLineEdit(goToPage_);
-    SymEdit->setObjectName(QStringLiteral("SymEdit"));
-    SymEdit->setAccessibleName(charCaption);
-    SymEdit->installEventFilter(digits);
-    goToLabel->setBuddy(StringEdit);
-    Button4 = new QPushButton(QStringLiteral("Переход"), goToPage_);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button5 = new QPushButton(QStringLiteral("Отмена"), goToPage_);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Label3 = new QLabel(QStringLiteral("Ошибка ввода!"), goToPage_);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    QFont errorFont = Label3->font();
+    lineEdit_ = new QLineEdit(goToPage_);
+    lineEdit_->setObjectName(QStringLiteral("StringEdit"));
+    lineEdit_->setAccessibleName(lineCaption);
+    lineEdit_->installEventFilter(digits);
+    columnEdit_ = new QLineEdit(goToPage_);
+    columnEdit_->setObjectName(QStringLiteral("SymEdit"));
+    columnEdit_->setAccessibleName(charCaption);
+    columnEdit_->installEventFilter(digits);
+    goToLabel->setBuddy(lineEdit_);
+    goToButton_ = new QPushButton(QStringLiteral("Переход"), goToPage_);
+    goToButton_->setObjectName(QStringLiteral("Button4"));
+    goToCancelButton_ = new QPushButton(QStringLiteral("Отмена"), goToPage_);
+    goToCancelButton_->setObjectName(QStringLiteral("Button5"));
+    inputErrorLabel_ = new QLabel(QStringLiteral("Ошибка ввода!"), goToPage_);
+    inputErrorLabel_->setObjectName(QStringLiteral("Label3"));
+    QFont errorFont = inputErrorLabel_->font();
     errorFont.setBold(true);
     errorFont.setUnderline(true);
-    Label3->setFont(errorFont);
+    inputErrorLabel_->setFont(errorFont);
     // Hidden, but keeping its room, so the page does not jump when it shows.
-    QSizePolicy keepRoom = Label3->sizePolicy();
+    QSizePolicy keepRoom = inputErrorLabel_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
-    Label3->setSizePolicy(keepRoom);
-    Label3->hide();
+    inputErrorLabel_->setSizePolicy(keepRoom);
+    inputErrorLabel_->hide();
 
     auto *fields = new QHBoxLayout;
-    fields->addWidget(StringEdit);
-    fields->addWidget(SymEdit);
+    fields->addWidget(lineEdit_);
+    fields->addWidget(columnEdit_);
     auto *goToButtons = new QHBoxLayout;
-    goToButtons->addWidget(Button4);
-    goToButtons->addWidget(Button5);
-    goToButtons->addWidget(Label3);
+    goToButtons->addWidget(goToButton_);
+    goToButtons->addWidget(goToCancelButton_);
+    goToButtons->addWidget(inputErrorLabel_);
     goToButtons->addStretch();
     auto *goTo = new QVBoxLayout(goToPage_);
     goTo->addWidget(goToLabel);
@@ -125,31 +125,31 @@ TMainPanel::TMainPanel(QWidget *mainWindow)
     layout->addWidget(pages_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(Button1, &QPushButton::clicked, this, &TMainPanel::createRequested);
-    connect(Button3, &QPushButton::clicked, this, &TMainPanel::renameRequested);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::hide);
-    connect(Button4, &QPushButton::clicked, this, &TMainPanel::goToRequested);
-    connect(Button5, &QPushButton::clicked, this, &QDialog::hide);
+    connect(createButton_, &QPushButton::clicked, this, &TMainPanel::createRequested);
+    connect(renameButton_, &QPushButton::clicked, this, &TMainPanel::renameRequested);
+    connect(sheetsCancelButton_, &QPushButton::clicked, this, &QDialog::hide);
+    connect(goToButton_, &QPushButton::clicked, this, &TMainPanel::goToRequested);
+    connect(goToCancelButton_, &QPushButton::clicked, this, &QDialog::hide);
     // Enter presses the shown page's own button, never one of the other page.
     connect(pages_, &QTabWidget::currentChanged, this, [this] {
-        (pages_->currentWidget() == goToPage_ ? Button4 : Button1)->setDefault(true);
+        (pages_->currentWidget() == goToPage_ ? goToButton_ : createButton_)->setDefault(true);
     });
 }
 
 QString TMainPanel::sheetName() const {
-    return ListNameEdit->text();
+    return sheetNameEdit_->text();
 }
 
 void TMainPanel::showSheetsPage() {
     pages_->setCurrentWidget(sheetsPage_);
     present();
-    ListNameEdit->setFocus();
+    sheetNameEdit_->setFocus();
 }
 
 void TMainPanel::showGoToPage() {
     pages_->setCurrentWidget(goToPage_);
     present();
-    StringEdit->setFocus();
+    lineEdit_->setFocus();
 }
 
 void TMainPanel::present() {
@@ -163,7 +163,7 @@ void TMainPanel::present() {
 }
 
 void TMainPanel::setInputErrorVisible(bool visible) {
-    Label3->setVisible(visible);
+    inputErrorLabel_->setVisible(visible);
 }
 
 }  // namespace velto::app

@@ -19,16 +19,16 @@ public:
     explicit TMainPanel(QWidget *mainWindow);
 
     QString sheetName() const;
-    QLineEdit *nameEdit() const { return ListNameEdit; }
+    QLineEdit *nameEdit() const { return sheetNameEdit_; }
     QTabWidget *pages() const { return pages_; }
 
     void showSheetsPage();
 
     // The go-to page. Its fields take only digits from the keyboard; what
     // reaches them otherwise (by pasting) is the command's to reject.
-    QLineEdit *lineEdit() const { return StringEdit; }
-    QLineEdit *charEdit() const { return SymEdit; }
-    QLabel *inputErrorLabel() const { return Label3; }
+    QLineEdit *lineEdit() const { return lineEdit_; }
+    QLineEdit *charEdit() const { return columnEdit_; }
+    QLabel *inputErrorLabel() const { return inputErrorLabel_; }
     void setInputErrorVisible(bool visible);
     void showGoToPage();
 
@@ -42,16 +42,16 @@ private:
 
     QTabWidget *pages_;
     QWidget *sheetsPage_;
-    QLineEdit *ListNameEdit;
-    QPushButton *Button1;
-    QPushButton *Button2;
-    QPushButton *Button3;
+    QLineEdit *sheetNameEdit_;
+    QPushButton *createButton_;
+    QPushButton *sheetsCancelButton_;
+    QPushButton *renameButton_;
     QWidget *goToPage_;
-    QLineEdit *StringEdit;
-    QLineEdit *SymEdit;
-    QPushButton *Button4;
-    QPushButton *Button5;
-    QLabel *Label3;
+    QLineEdit *lineEdit_;
+    QLineEdit *columnEdit_;
+    QPushButton *goToButton_;
+    QPushButton *goToCancelButton_;
+    QLabel *inputErrorLabel_;
 };
 
 }  // namespace velto::app

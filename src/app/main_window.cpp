@@ -109,8 +109,8 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash)
     surface_ = new CommandSurface(this);
     buildPanels();
     buildStatusBar();
-    MainPanel = new TMainPanel(this);
-    sheets_ = new SheetManager(this, PageControl1, panels_[4], MainPanel, live_,
+    mainPanel_ = new TMainPanel(this);
+    sheets_ = new SheetManager(this, pageControl_, panels_[4], mainPanel_, live_,
                                surface_->menu(QStringLiteral("MainPopup")));
 
     // 1. "Удалить лист" is disabled until there is a second sheet.
@@ -129,8 +129,8 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash)
     // 4. The ruler markers, as the store has them.
     placeRulerMarkers();
     // 5. The font list, first entry selected.
-    sCombo1->addItems(fontFamilies());
-    sCombo1->setCurrentIndex(0);
+    fontList_->addItems(fontFamilies());
+    fontList_->setCurrentIndex(0);
     // 6. Items for the add-ons that exist at start.
     surface_->action(QStringLiteral("miFonts"))->setVisible(!fontViewer().isEmpty());
     surface_->action(QStringLiteral("miMainAddons"))->setVisible(!addons::findLibrary().isEmpty());
@@ -160,41 +160,41 @@ void TForm1::buildPanels() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    DOPPanel = new QWidget(central);
-    DOPPanel->setObjectName(QStringLiteral("DOPPanel"));
-    DOPPanel->setAccessibleName(QStringLiteral("Панель форматирования"));
-    DOPPanel->setFixedHeight(39);
-    auto *dop = new QHBoxLayout(DOPPanel);
+    formattingPanel_ = new QWidget(central);
+    formattingPanel_->setObjectName(QStringLiteral("DOPPanel"));
+    formattingPanel_->setAccessibleName(QStringLiteral("Панель форматирования"));
+    formattingPanel_->setFixedHeight(39);
+    auto *dop = new QHBoxLayout(formattingPanel_);
     dop->setContentsMargins(4, 4, 4, 4);
-    sCombo1 = new QComboBox(DOPPanel);
-    sCombo1->setObjectName(QStringLiteral("sCombo1"));
-    sCombo1->setToolTip(QStringLiteral("Шрифты"));
-    sCombo1->setAccessibleName(QStringLiteral("Шрифты"));
-    sCombo1->setFixedSize(182, 23);
-    sCombo1->setEnabled(false);  // the base-font commands come with character formatting
-    SpinEdit1 = new QSpinBox(DOPPanel);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setAccessibleName(QStringLiteral("Размер шрифта"));
-    SpinEdit1->setRange(8, 72);
-    SpinEdit1->setValue(8);
-    SpinEdit1->setEnabled(false);
-    dop->addWidget(sCombo1);
-    dop->addWidget(SpinEdit1);
+    fontList_ = new QComboBox(formattingPanel_);
+    fontList_->setObjectName(QStringLiteral("sCombo1"));
+    fontList_->setToolTip(QStringLiteral("Шрифты"));
+    fontList_->setAccessibleName(QStringLiteral("Шрифты"));
+    fontList_->setFixedSize(182, 23);
+    fontList_->setEnabled(false);  // the base-font commands come with character formatting
+    fontSizeBox_ = new QSpinBox(formattingPanel_);
+    fontSizeBox_->setObjectName(QStringLiteral("SpinEdit1"));
+    fontSizeBox_->setAccessibleName(QStringLiteral("Размер шрифта"));
+    fontSizeBox_->setRange(8, 72);
+    fontSizeBox_->setValue(8);
+    fontSizeBox_->setEnabled(false);
+    dop->addWidget(fontList_);
+    dop->addWidget(fontSizeBox_);
 
-    QPushButton *underline = panelButton(DOPPanel, "sBitBtn1", QStringLiteral("Стиль подчеркивания"),
+    QPushButton *underline = panelButton(formattingPanel_, "sBitBtn1", QStringLiteral("Стиль подчеркивания"),
                                          "format-text-underline", QStringLiteral("Ч"));
-    QPushButton *fill = panelButton(DOPPanel, "sBitBtn2", QStringLiteral("Цвет заливки"),
+    QPushButton *fill = panelButton(formattingPanel_, "sBitBtn2", QStringLiteral("Цвет заливки"),
                                     "format-fill-color", QStringLiteral("З"));
-    QPushButton *numbering = panelButton(DOPPanel, "sBitBtn5", QStringLiteral("Нумерация строк"),
+    QPushButton *numbering = panelButton(formattingPanel_, "sBitBtn5", QStringLiteral("Нумерация строк"),
                                          "format-list-ordered", QStringLiteral("№"));
     QPushButton *constructor =
-        panelButton(DOPPanel, "sBitBtn6", QStringLiteral("Панель инструментов"),
+        panelButton(formattingPanel_, "sBitBtn6", QStringLiteral("Панель инструментов"),
                     "configure-toolbars", QStringLiteral("⚒"));
     constructor->setEnabled(false);  // the toolbar constructor comes with the settings dialog
     constructorButton_ = constructor;
-    QPushButton *support = panelButton(DOPPanel, "sBitBtn7", QStringLiteral("Поддержать проект"),
+    QPushButton *support = panelButton(formattingPanel_, "sBitBtn7", QStringLiteral("Поддержать проект"),
                                        "help-about", QStringLiteral("♥"));
-    auto *hide = new QPushButton(QStringLiteral("X"), DOPPanel);
+    auto *hide = new QPushButton(QStringLiteral("X"), formattingPanel_);
     hide->setObjectName(QStringLiteral("sButton1"));
     hide->setAccessibleName(QStringLiteral("Спрятать панель форматирования"));
     QFont bold = hide->font();
@@ -224,26 +224,26 @@ void TForm1::buildPanels() {
     connect(hide, &QPushButton::clicked, this,
             guarded([this] { setFormattingPanelVisible(false, true); }));
 
-    TrackPanel = new Ruler(central);
-    TrackPanel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TrackPanel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        surface_->menu(QStringLiteral("PanelHidePopup"))->popup(TrackPanel->mapToGlobal(pos));
+    ruler_ = new Ruler(central);
+    ruler_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ruler_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        surface_->menu(QStringLiteral("PanelHidePopup"))->popup(ruler_->mapToGlobal(pos));
     });
 
-    PageControl1 = new QTabWidget(central);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setAccessibleName(QStringLiteral("Листы"));
-    PageControl1->setDocumentMode(true);
-    PageControl1->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PageControl1->tabBar(), &QWidget::customContextMenuRequested, this,
+    pageControl_ = new QTabWidget(central);
+    pageControl_->setObjectName(QStringLiteral("PageControl1"));
+    pageControl_->setAccessibleName(QStringLiteral("Листы"));
+    pageControl_->setDocumentMode(true);
+    pageControl_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pageControl_->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) {
                 surface_->menu(QStringLiteral("TabPopUp"))
-                    ->popup(PageControl1->tabBar()->mapToGlobal(pos));
+                    ->popup(pageControl_->tabBar()->mapToGlobal(pos));
             });
 
-    layout->addWidget(DOPPanel);
-    layout->addWidget(TrackPanel);
-    layout->addWidget(PageControl1, 1);
+    layout->addWidget(formattingPanel_);
+    layout->addWidget(ruler_);
+    layout->addWidget(pageControl_, 1);
     setCentralWidget(central);
 }
 
@@ -282,7 +282,7 @@ void TForm1::bindCommands() {
         c.bind(name, [this] { sheets_->newDocument(); });
     c.bind("ToolButton4", [this] { sheets_->deleteActiveSheet(); });
     for (CommandId name : Commands{"ToolButton5", "miSheetNames", "miRenameSheet"})
-        c.bind(name, [this] { MainPanel->showSheetsPage(); });
+        c.bind(name, [this] { mainPanel_->showSheetsPage(); });
     c.bind("miProtect", [this] { sheets_->protectActiveSheet(); });
     c.bind("miUnprotect", [this] { sheets_->unprotectActiveSheet(); });
     c.bind("miLockSheet", [this] { sheets_->lockActiveSheet(); });
@@ -351,9 +351,9 @@ void TForm1::bindCommands() {
 
     // Live settings that act on this window.
     connect(live_->value(setupCheck(21)), &settings::LiveValue::changed, this,
-            [this](const QVariant &v) { TrackPanel->setVisible(!v.toBool()); });
+            [this](const QVariant &v) { ruler_->setVisible(!v.toBool()); });
     connect(live_->value(setupCheck(22)), &settings::LiveValue::changed, this,
-            [this](const QVariant &v) { DOPPanel->setVisible(!v.toBool()); });
+            [this](const QVariant &v) { formattingPanel_->setVisible(!v.toBool()); });
     static const char *const toolButtons[20] = {
         "ToolButton1",  "ToolButton2",  "ToolButton3",  "ToolButton4",  "ToolButton5",
         "ToolButton6",  "ToolButton7",  "ToolButton8",  "ToolButton9",  "ToolButton25",
@@ -365,8 +365,8 @@ void TForm1::bindCommands() {
         connect(live_->value(settings::constCheck(n)), &settings::LiveValue::changed, button,
                 [button](const QVariant &v) { button->setVisible(v.toBool()); });
     }
-    TrackPanel->setVisible(!live_->flag(setupCheck(21)));
-    DOPPanel->setVisible(!live_->flag(setupCheck(22)));
+    ruler_->setVisible(!live_->flag(setupCheck(21)));
+    formattingPanel_->setVisible(!live_->flag(setupCheck(22)));
 }
 
 void TForm1::placeRulerMarkers() {
@@ -376,7 +376,7 @@ void TForm1::placeRulerMarkers() {
         {Ruler::Right, Setting::FormatTrackRight}};
     for (auto [marker, setting] : markers)
         if (!live_->value(setting)->isSet())
-            live_->value(setting)->set(TrackPanel->position(marker));
+            live_->value(setting)->set(ruler_->position(marker));
     live_->load(settings::Owner::MainWindow);
 
     // Markers beyond the right edge of the window's client area come back:
@@ -387,20 +387,20 @@ void TForm1::placeRulerMarkers() {
     const int first = live_->integer(Setting::FormatTrackFirst);
     const int left = live_->integer(Setting::FormatTrackLeft);
     const int right = live_->integer(Setting::FormatTrackRight);
-    TrackPanel->setPosition(Ruler::First, first > width ? 0 : first);
-    TrackPanel->setPosition(Ruler::Left, left > width ? 0 : left);
-    TrackPanel->setPosition(Ruler::Right, right > width ? height + 280 : right);
+    ruler_->setPosition(Ruler::First, first > width ? 0 : first);
+    ruler_->setPosition(Ruler::Left, left > width ? 0 : left);
+    ruler_->setPosition(Ruler::Right, right > width ? height + 280 : right);
 }
 
 void TForm1::setRulerVisible(bool visible, bool storeIt) {
-    TrackPanel->setVisible(visible);
+    ruler_->setVisible(visible);
     live_->value(setupCheck(21))->set(!visible);
     if (storeIt)
         pressSettingsSave();
 }
 
 void TForm1::setFormattingPanelVisible(bool visible, bool storeIt) {
-    DOPPanel->setVisible(visible);
+    formattingPanel_->setVisible(visible);
     live_->value(setupCheck(22))->set(!visible);
     if (storeIt)
         pressSettingsSave();
@@ -420,7 +420,7 @@ void TForm1::refreshCommand() {
     editor->beginUpdate();
     editor->endUpdate();
     repaint();
-    DOPPanel->repaint();
+    formattingPanel_->repaint();
     statusBar()->repaint();
 }
 
@@ -446,9 +446,9 @@ void TForm1::callAddons() { addons::callMainShow(this); }
 void TForm1::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (live_->flag(setupCheck(21)))
-        TrackPanel->hide();
+        ruler_->hide();
     if (live_->flag(setupCheck(22)))
-        DOPPanel->hide();
+        formattingPanel_->hide();
     if (Sheet *sheet = sheets_->activeSheet()) {
         sheet->editor()->enableLinkDetection();
         sheet->editor()->setFocus();
@@ -482,9 +482,9 @@ void TForm1::closeSteps() {
     // Nothing here may keep the program from ending: an error skips the
     // steps after it and is not reported.
     try {
-        live_->value(Setting::FormatTrackRight)->set(TrackPanel->position(Ruler::Right));
-        live_->value(Setting::FormatTrackLeft)->set(TrackPanel->position(Ruler::Left));
-        live_->value(Setting::FormatTrackFirst)->set(TrackPanel->position(Ruler::First));
+        live_->value(Setting::FormatTrackRight)->set(ruler_->position(Ruler::Right));
+        live_->value(Setting::FormatTrackLeft)->set(ruler_->position(Ruler::Left));
+        live_->value(Setting::FormatTrackFirst)->set(ruler_->position(Ruler::First));
         live_->save(settings::Owner::MainWindow);
         documents_->saveRecentList();
         QFile::remove(folders::userFile(QStringLiteral("Velto.txt")));

@@ -38,15 +38,15 @@ public:
     CommandSurface *commands() const { return surface_; }
     SheetManager *sheetManager() const { return sheets_; }
     Documents *documents() const { return documents_; }
-    TMainPanel *mainPanel() const { return MainPanel; }
+    TMainPanel *mainPanel() const { return mainPanel_; }
     settings::LiveSettings *liveSettings() const { return live_; }
-    Ruler *ruler() const { return TrackPanel; }
-    QWidget *formattingPanel() const { return DOPPanel; }
-    QTabWidget *pageControl() const { return PageControl1; }
+    Ruler *ruler() const { return ruler_; }
+    QWidget *formattingPanel() const { return formattingPanel_; }
+    QTabWidget *pageControl() const { return pageControl_; }
     QLabel *statusPanel(int index) const { return panels_[index]; }
     // The formatting panel's font list, size box and toolbar-constructor button.
-    QComboBox *fontList() const { return sCombo1; }
-    QSpinBox *fontSizeBox() const { return SpinEdit1; }
+    QComboBox *fontList() const { return fontList_; }
+    QSpinBox *fontSizeBox() const { return fontSizeBox_; }
     QPushButton *constructorButton() const { return constructorButton_; }
     bool firstShowDone() const { return firstShowDone_; }
 
@@ -87,12 +87,12 @@ private:
     CommandSurface *surface_ = nullptr;
     SheetManager *sheets_ = nullptr;
     Documents *documents_ = nullptr;
-    TMainPanel *MainPanel = nullptr;
-    QWidget *DOPPanel = nullptr;
-    QComboBox *sCombo1 = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    Ruler *TrackPanel = nullptr;
-    QTabWidget *PageControl1 = nullptr;
+    TMainPanel *mainPanel_ = nullptr;
+    QWidget *formattingPanel_ = nullptr;
+    QComboBox *fontList_ = nullptr;
+    QSpinBox *fontSizeBox_ = nullptr;
+    Ruler *ruler_ = nullptr;
+    QTabWidget *pageControl_ = nullptr;
     QLabel *panels_[5] = {};
     QPushButton *constructorButton_ = nullptr;
     bool firstShowDone_ = false;

@@ -22,40 +22,40 @@ TSplash::TSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(themedIcon("accessories-text-editor", QStringLiteral("V")).pixmap(96, 96));
 
-    MainLabel1 = new QLabel(QStringLiteral("Загрузка..."), this);
-    MainLabel1->setObjectName(QStringLiteral("MainLabel1"));
+    statusLabel_ = new QLabel(QStringLiteral("Загрузка..."), this);
+    statusLabel_->setObjectName(QStringLiteral("MainLabel1"));
     QFont mainFont(QStringLiteral("Arial"));
     mainFont.setPixelSize(12);
     mainFont.setBold(true);
-    MainLabel1->setFont(mainFont);
-    MainLabel1->setStyleSheet(QStringLiteral("color: green;"));
-    MainLabel1->setAlignment(Qt::AlignCenter);
+    statusLabel_->setFont(mainFont);
+    statusLabel_->setStyleSheet(QStringLiteral("color: green;"));
+    statusLabel_->setAlignment(Qt::AlignCenter);
 
-    VersionL = new QLabel(QStringLiteral("Версия  Нет данных"), this);
-    VersionL->setObjectName(QStringLiteral("VersionL"));
-    QFont versionFont = VersionL->font();
+    versionLabel_ = new QLabel(QStringLiteral("Версия  Нет данных"), this);
+    versionLabel_->setObjectName(QStringLiteral("VersionL"));
+    QFont versionFont = versionLabel_->font();
     versionFont.setBold(true);
-    VersionL->setFont(versionFont);
-    VersionL->setStyleSheet(QStringLiteral("color: grey;"));
-    VersionL->setAlignment(Qt::AlignCenter);
+    versionLabel_->setFont(versionFont);
+    versionLabel_->setStyleSheet(QStringLiteral("color: grey;"));
+    versionLabel_->setAlignment(Qt::AlignCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture, 1);
-    layout->addWidget(MainLabel1);
-    layout->addWidget(VersionL);
+    layout->addWidget(statusLabel_);
+    layout->addWidget(versionLabel_);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
 
 void TSplash::setStatus(const QString &text) {
-    MainLabel1->setText(text);
-    MainLabel1->repaint();
+    statusLabel_->setText(text);
+    statusLabel_->repaint();
 }
 
 void TSplash::setVersion(const QString &text) {
-    VersionL->setText(text);
-    VersionL->repaint();
+    versionLabel_->setText(text);
+    versionLabel_->repaint();
 }
 
 }  // namespace velto::app

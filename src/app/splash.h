@@ -16,12 +16,12 @@ public:
     void setStatus(const QString &text);
     void setVersion(const QString &text);
 
-    QLabel *mainLabel() const { return MainLabel1; }
-    QLabel *versionLabel() const { return VersionL; }
+    QLabel *mainLabel() const { return statusLabel_; }
+    QLabel *versionLabel() const { return versionLabel_; }
 
 private:
-    QLabel *MainLabel1;
-    QLabel *VersionL;
+    QLabel *statusLabel_;
+    QLabel *versionLabel_;
 };
 
 }  // namespace velto::app

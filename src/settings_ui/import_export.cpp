@@ -43,11 +43,11 @@ TImportExport::TImportExport(QWidget *mainWindow) : QDialog(mainWindow, Qt::Tool
         importGroup);
     i->addWidget(label);
     auto *row = new QHBoxLayout;
-    Edit1 = new QLineEdit(importGroup);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("Файл реестра"));
-    label->setBuddy(Edit1);
-    row->addWidget(Edit1, 1);
+    importPathEdit_ = new QLineEdit(importGroup);
+    importPathEdit_->setObjectName(QStringLiteral("Edit1"));
+    importPathEdit_->setAccessibleName(QStringLiteral("Файл реестра"));
+    label->setBuddy(importPathEdit_);
+    row->addWidget(importPathEdit_, 1);
     QPushButton *choose = button("sButton3", QStringLiteral("Выбрать файл   "), importGroup);
     row->addWidget(choose);
     i->addLayout(row);
@@ -100,14 +100,14 @@ void TImportExport::chooseFileCommand() {
     FileDialogRequest request;
     request.title = QStringLiteral("Импортировать настройки");
     request.filter = kFilter;
-    request.initialPath = Edit1->text();
+    request.initialPath = importPathEdit_->text();
     const QString path = runFileDialog(this, request);
     if (!path.isEmpty())
-        Edit1->setText(path);
+        importPathEdit_->setText(path);
 }
 
 void TImportExport::importCommand() {
-    const QString path = Edit1->text();
+    const QString path = importPathEdit_->text();
     if (path.isEmpty()) {
         app::serviceMessage(nullptr, QStringLiteral("Файл не указан!"),
                             app::MessageIcon::Information);

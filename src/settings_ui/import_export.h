@@ -14,14 +14,14 @@ class TImportExport : public QDialog {
 public:
     explicit TImportExport(QWidget *mainWindow);
 
-    QLineEdit *fileEdit() const { return Edit1; }
+    QLineEdit *fileEdit() const { return importPathEdit_; }
 
     void exportCommand();      // "Сохранить настройки     "
     void chooseFileCommand();  // "Выбрать файл   "
     void importCommand();      // "Импортировать    "
 
 private:
-    QLineEdit *Edit1 = nullptr;
+    QLineEdit *importPathEdit_ = nullptr;
 };
 
 }  // namespace velto::settings

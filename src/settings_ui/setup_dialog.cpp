@@ -61,16 +61,16 @@ TSetup::TSetup(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
     resize(533, 391);
 
     auto *layout = new QVBoxLayout(this);
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageControl->setUsesScrollButtons(false);  // all six page names stay in sight
-    PageControl->addTab(buildGeneralPage(), QStringLiteral("Общие"));
-    PageControl->addTab(buildInterfacePage(), QStringLiteral("Интерфейс"));
-    PageControl->addTab(buildIntegrationPage(), QStringLiteral("Интеграция"));
-    PageControl->addTab(buildAutoReplacePage(), QStringLiteral("Автозамена"));
-    PageControl->addTab(buildAutoSavePage(), QStringLiteral("Автосохранение"));
-    PageControl->addTab(buildFormattingPage(), QStringLiteral("Форматирование +"));
-    layout->addWidget(PageControl, 1);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl"));
+    pages_->setUsesScrollButtons(false);  // all six page names stay in sight
+    pages_->addTab(buildGeneralPage(), QStringLiteral("Общие"));
+    pages_->addTab(buildInterfacePage(), QStringLiteral("Интерфейс"));
+    pages_->addTab(buildIntegrationPage(), QStringLiteral("Интеграция"));
+    pages_->addTab(buildAutoReplacePage(), QStringLiteral("Автозамена"));
+    pages_->addTab(buildAutoSavePage(), QStringLiteral("Автосохранение"));
+    pages_->addTab(buildFormattingPage(), QStringLiteral("Форматирование +"));
+    layout->addWidget(pages_, 1);
 
     auto *buttons = new QHBoxLayout;
     QPushButton *save = button("sButton1", QStringLiteral("Сохранить настройки"), this);
@@ -83,7 +83,7 @@ TSetup::TSetup(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
     connect(save, &QPushButton::clicked, this, app::guarded(this, &TSetup::saveCommand));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(PageControl, &QTabWidget::currentChanged, this, app::guarded([this](int index) {
+    connect(pages_, &QTabWidget::currentChanged, this, app::guarded([this](int index) {
                 if (index == Integration && !live_.flag(setupCheck(16)))
                     warn(
                         QStringLiteral("Внимание!!! \r\nНекоторые функции на этой вкладке могут "
@@ -229,16 +229,16 @@ QWidget *TSetup::buildInterfacePage() {
         grid->addWidget(g, row, 1);
         return slider;
     };
-    sTrackBar1 =
+    saturationSlider_ =
         track("sTrackBar1", QStringLiteral("Яркость скина"), -100, 100, Setting::Track1, 1);
-    sTrackBar2 = track("sTrackBar2", QStringLiteral("Цвет скина"), 0, 360, Setting::Track2, 2);
+    hueSlider_ = track("sTrackBar2", QStringLiteral("Цвет скина"), 0, 360, Setting::Track2, 2);
 
-    SkinNameEditText = new QLineEdit(page);
-    SkinNameEditText->setObjectName(QStringLiteral("SkinNameEditText"));
-    SkinNameEditText->setAccessibleName(QStringLiteral("Файл скина"));
-    SkinNameEditText->setVisible(false);
-    bindLineEdit(SkinNameEditText, live_.value(Setting::SkNameText));
-    grid->addWidget(SkinNameEditText, 3, 0);
+    skinNameEdit_ = new QLineEdit(page);
+    skinNameEdit_->setObjectName(QStringLiteral("SkinNameEditText"));
+    skinNameEdit_->setAccessibleName(QStringLiteral("Файл скина"));
+    skinNameEdit_->setVisible(false);
+    bindLineEdit(skinNameEdit_, live_.value(Setting::SkNameText));
+    grid->addWidget(skinNameEdit_, 3, 0);
 
     connect(chooseSkin, &QPushButton::clicked, this,
             app::guarded(this, &TSetup::chooseSkinCommand));
@@ -279,15 +279,15 @@ QWidget *TSetup::buildAutoSavePage() {
     layout->addWidget(box(28, QStringLiteral("Включить автосохранение"), page));
     auto *intervalRow = new QHBoxLayout;
     intervalRow->addWidget(new QLabel(QStringLiteral("Сохранять каждые..."), page));
-    AutoSaveInterval = new QLineEdit(page);
-    AutoSaveInterval->setObjectName(QStringLiteral("AutoSaveInterval"));
-    AutoSaveInterval->setAccessibleName(QStringLiteral("Интервал автосохранения, минут"));
-    AutoSaveInterval->setFixedWidth(60);
+    autoSaveIntervalEdit_ = new QLineEdit(page);
+    autoSaveIntervalEdit_->setObjectName(QStringLiteral("AutoSaveInterval"));
+    autoSaveIntervalEdit_->setAccessibleName(QStringLiteral("Интервал автосохранения, минут"));
+    autoSaveIntervalEdit_->setFixedWidth(60);
     // Only the digits are accepted; an empty text stays possible.
-    AutoSaveInterval->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), AutoSaveInterval));
-    bindLineEdit(AutoSaveInterval, live_.value(Setting::AutoSaveInterval));
-    intervalRow->addWidget(AutoSaveInterval);
+    autoSaveIntervalEdit_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), autoSaveIntervalEdit_));
+    bindLineEdit(autoSaveIntervalEdit_, live_.value(Setting::AutoSaveInterval));
+    intervalRow->addWidget(autoSaveIntervalEdit_);
     intervalRow->addWidget(new QLabel(QStringLiteral("Минут"), page));
     intervalRow->addStretch();
     layout->addLayout(intervalRow);
@@ -304,12 +304,12 @@ QWidget *TSetup::buildAutoSavePage() {
         QStringLiteral("Резервная копия файла сохраняется в указанный файл (имя_файла.bug)"),
         backup));
     auto *pathRow = new QHBoxLayout;
-    PathResEdit = new QLineEdit(backup);
-    PathResEdit->setObjectName(QStringLiteral("PathResEdit"));
-    PathResEdit->setAccessibleName(QStringLiteral("Файл резервной копии"));
-    PathResEdit->setReadOnly(true);
-    bindLineEdit(PathResEdit, live_.value(Setting::PathRes));
-    pathRow->addWidget(PathResEdit, 1);
+    backupFolderEdit_ = new QLineEdit(backup);
+    backupFolderEdit_->setObjectName(QStringLiteral("PathResEdit"));
+    backupFolderEdit_->setAccessibleName(QStringLiteral("Файл резервной копии"));
+    backupFolderEdit_->setReadOnly(true);
+    bindLineEdit(backupFolderEdit_, live_.value(Setting::PathRes));
+    pathRow->addWidget(backupFolderEdit_, 1);
     QPushButton *browse = button("sButton12", QStringLiteral("..."), backup);
     browse->setAccessibleName(QStringLiteral("Выбрать файл резервной копии"));
     pathRow->addWidget(browse);
@@ -326,38 +326,38 @@ QWidget *TSetup::buildFormattingPage() {
     QGroupBox *output = group(QStringLiteral("Вывод текста"), page);
     auto *o = new QVBoxLayout(output);
     o->addWidget(new QLabel(QStringLiteral("Выберите способ вывода текста:"), output));
-    ComboBoxBidiMod = new QComboBox(output);
-    ComboBoxBidiMod->setObjectName(QStringLiteral("ComboBoxBidiMod"));
-    ComboBoxBidiMod->setAccessibleName(QStringLiteral("Способ вывода текста"));
-    ComboBoxBidiMod->addItems({QStringLiteral("Справа налево"), QStringLiteral("Слево направо")});
-    bindComboIndex(ComboBoxBidiMod, live_.value(Setting::ComboBoxBidiMod));
-    o->addWidget(ComboBoxBidiMod);
+    readingOrderBox_ = new QComboBox(output);
+    readingOrderBox_->setObjectName(QStringLiteral("ComboBoxBidiMod"));
+    readingOrderBox_->setAccessibleName(QStringLiteral("Способ вывода текста"));
+    readingOrderBox_->addItems({QStringLiteral("Справа налево"), QStringLiteral("Слево направо")});
+    bindComboIndex(readingOrderBox_, live_.value(Setting::ComboBoxBidiMod));
+    o->addWidget(readingOrderBox_);
     layout->addWidget(output);
 
     QGroupBox *spacing = group(QStringLiteral("Расстояние между строками"), page);
     auto *s = new QGridLayout(spacing);
-    sComboBoxStringEmpty1 = new QComboBox(spacing);
-    sComboBoxStringEmpty1->setObjectName(QStringLiteral("sComboBoxStringEmpty1"));
-    sComboBoxStringEmpty1->setAccessibleName(QStringLiteral("Расстояние между строками"));
-    sComboBoxStringEmpty1->setEditable(true);
-    bindComboIndex(sComboBoxStringEmpty1, live_.value(Setting::ComboBoxStringEmpty1));
-    sComboBoxStringEmpty1->setEditText(QStringLiteral("0"));
+    emptyListBox_ = new QComboBox(spacing);
+    emptyListBox_->setObjectName(QStringLiteral("sComboBoxStringEmpty1"));
+    emptyListBox_->setAccessibleName(QStringLiteral("Расстояние между строками"));
+    emptyListBox_->setEditable(true);
+    bindComboIndex(emptyListBox_, live_.value(Setting::ComboBoxStringEmpty1));
+    emptyListBox_->setEditText(QStringLiteral("0"));
     s->addWidget(new QLabel(QStringLiteral("Для текущего текстового поля"), spacing), 0, 0);
-    s->addWidget(sComboBoxStringEmpty1, 1, 0);
+    s->addWidget(emptyListBox_, 1, 0);
     QPushButton *setSpacing =
         button("sButton14", QStringLiteral("Установить это расстояние  "), spacing);
     s->addWidget(setSpacing, 1, 1);
     s->addWidget(new QLabel(QStringLiteral("По умолчанию:Справа налево"), spacing), 2, 0);
     layout->addWidget(spacing);
 
-    CheckBoxWord = new QCheckBox(QStringLiteral("Не считать слова(Производительность+)"), page);
-    CheckBoxWord->setObjectName(QStringLiteral("CheckBoxWord"));
-    CheckBoxWord->setAccessibleName(CheckBoxWord->text());
-    bindCheckBox(CheckBoxWord, live_.value(Setting::CheckBoxWord));
-    layout->addWidget(CheckBoxWord);
+    wordCountBox_ = new QCheckBox(QStringLiteral("Не считать слова(Производительность+)"), page);
+    wordCountBox_->setObjectName(QStringLiteral("CheckBoxWord"));
+    wordCountBox_->setAccessibleName(wordCountBox_->text());
+    bindCheckBox(wordCountBox_, live_.value(Setting::CheckBoxWord));
+    layout->addWidget(wordCountBox_);
     layout->addStretch();
 
-    connect(ComboBoxBidiMod, &QComboBox::activated, this,
+    connect(readingOrderBox_, &QComboBox::activated, this,
             app::guarded([this](int index) { applyDirection(index); }));
     // The button sets left-to-right whatever the list shows.
     connect(setSpacing, &QPushButton::clicked, this, app::guarded([this] { applyDirection(0); }));
@@ -391,7 +391,7 @@ void TSetup::create(const std::function<void()> &commandLineLoad) {
 
 void TSetup::showOnPage(int page) {
     if (page >= 0)
-        PageControl->setCurrentIndex(page);
+        pages_->setCurrentIndex(page);
     if (!isVisible() && !positioned_) {
         positioned_ = true;
         move(form_.geometry().center() - rect().center());

@@ -48,7 +48,7 @@ public:
     // "Выбрать скин".
     void chooseSkinCommand();
 
-    QTabWidget *pages() const { return PageControl; }
+    QTabWidget *pages() const { return pages_; }
     QCheckBox *checkBox(int n) const { return boxes_[size_t(n)]; }
 
     // The auto-save interval in milliseconds for an interval text; throws
@@ -73,16 +73,16 @@ private:
     app::TForm1 &form_;
     LiveSettings &live_;
     SkinManager &skins_;
-    QTabWidget *PageControl = nullptr;
+    QTabWidget *pages_ = nullptr;
     std::array<QCheckBox *, 39> boxes_{};
-    QCheckBox *CheckBoxWord = nullptr;
-    QComboBox *ComboBoxBidiMod = nullptr;
-    QComboBox *sComboBoxStringEmpty1 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QSlider *sTrackBar2 = nullptr;
-    QLineEdit *SkinNameEditText = nullptr;
-    QLineEdit *PathResEdit = nullptr;
-    QLineEdit *AutoSaveInterval = nullptr;
+    QCheckBox *wordCountBox_ = nullptr;
+    QComboBox *readingOrderBox_ = nullptr;
+    QComboBox *emptyListBox_ = nullptr;
+    QSlider *saturationSlider_ = nullptr;
+    QSlider *hueSlider_ = nullptr;
+    QLineEdit *skinNameEdit_ = nullptr;
+    QLineEdit *backupFolderEdit_ = nullptr;
+    QLineEdit *autoSaveIntervalEdit_ = nullptr;
     bool positioned_ = false;
 };
 

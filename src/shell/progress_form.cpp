@@ -16,25 +16,25 @@ namespace velto::app {
 TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(mainWindow, Qt::Tool) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(QStringLiteral("Progress"));
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    ProgressBar->setAccessibleName(QStringLiteral("Сохранение"));
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName(QStringLiteral("ProgressBar"));
+    gauge_->setTextVisible(false);
+    gauge_->setRange(0, 100);
+    gauge_->setValue(0);
+    gauge_->setAccessibleName(QStringLiteral("Сохранение"));
     auto *picture = new QLabel(this);
     picture->setPixmap(themedIcon("document-save", QStringLiteral("С")).pixmap(16, 16));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(ProgressBar, 1);
+    layout->addWidget(gauge_, 1);
     layout->addWidget(picture);
     resize(383, 33);
 
     // While a save runs no event loop does: the window repaints itself.
-    TimeSave = new QTimer(this);
-    TimeSave->setObjectName(QStringLiteral("TimeSave"));
-    TimeSave->setInterval(100);
-    connect(TimeSave, &QTimer::timeout, this, [this] { repaint(); });
+    repaintTimer_ = new QTimer(this);
+    repaintTimer_->setObjectName(QStringLiteral("TimeSave"));
+    repaintTimer_->setInterval(100);
+    connect(repaintTimer_, &QTimer::timeout, this, [this] { repaint(); });
 }
 
 namespace {
@@ -52,7 +52,7 @@ void paintPending() {
 }  // namespace
 
 void TProgressForm::setGauge(int value) {
-    ProgressBar->setValue(value);
+    gauge_->setValue(value);
     if (isVisible())
         paintPending();
 }
@@ -61,7 +61,7 @@ void TProgressForm::showOver(QWidget *mainWindow) {
     if (mainWindow)
         move(mainWindow->geometry().center() - rect().center());
     show();
-    TimeSave->start();
+    repaintTimer_->start();
     // A new window can be painted only once the display server has mapped
     // it; painting before that draws nothing and the window stays blank.
     QElapsedTimer waited;
@@ -74,8 +74,8 @@ void TProgressForm::showOver(QWidget *mainWindow) {
 }
 
 void TProgressForm::finish() {
-    ProgressBar->setValue(0);
-    TimeSave->stop();
+    gauge_->setValue(0);
+    repaintTimer_->stop();
     hide();
 }
 

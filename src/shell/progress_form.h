@@ -13,14 +13,14 @@ class TProgressForm : public QDialog {
 public:
     explicit TProgressForm(QWidget *mainWindow);
 
-    QProgressBar *gauge() const { return ProgressBar; }
+    QProgressBar *gauge() const { return gauge_; }
     void setGauge(int value);
     void showOver(QWidget *mainWindow);
     void finish();  // gauge 0, hidden
 
 private:
-    QProgressBar *ProgressBar;
-    QTimer *TimeSave;
+    QProgressBar *gauge_;
+    QTimer *repaintTimer_;
 };
 
 }  // namespace velto::app
