@@ -16,11 +16,17 @@ struct WriteFailure {
     QString reason;
 };
 
+// What a symbolic link at the path means: the file the user chose through it
+// (its target gets the bytes), or a name to replace (the link itself is
+// replaced by the new file and its target is never touched).
+enum class Links { Follow, Replace };
+
 // Replaces the file with the bytes in one step (a temporary file beside it,
 // flushed, then renamed over it): a failure at any point leaves the old file
 // as it was, and a full disk is a failure even when only the final flush
 // sees it. Nothing is returned when the bytes are on disk.
-std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArray &bytes);
+std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArray &bytes,
+                                            Links links = Links::Follow);
 
 // The same, throwing velto::Error with `message`, whose %1 becomes the path
 // and %2 the reason.

@@ -191,6 +191,13 @@ QString convertChecked(const QString &input, const QString &output, const Option
                                    "в этом запуске")
                         .arg(shown(output)));
 
+    // A link at the output's name may have been planted to make the run
+    // overwrite some other file of the user's: it is not followed.
+    if (QFileInfo(output).isSymLink())
+        throw Error(QStringLiteral("«%1» — символическая ссылка; результат через ссылку "
+                                   "не записывается, удалите её или выберите --outdir")
+                        .arg(shown(output)));
+
     const QByteArray data = readDocumentFile(input);
     const bool rich = looksLikeRtf(data);
     QByteArray bytes;
@@ -220,7 +227,9 @@ QString convertChecked(const QString &input, const QString &output, const Option
             setDocumentText(document, decodePlainText(data));
         bytes = writeRtf(document, baseFont(), Qt::black);
     }
-    writeDocumentFile(output, bytes);
+    // A link planted between the check above and this write is replaced, not
+    // followed.
+    writeDocumentFile(output, bytes, files::Links::Replace);
     written.insert(key);
     return output;
 }

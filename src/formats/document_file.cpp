@@ -134,22 +134,24 @@ QByteArray readDocumentFile(const QString &path) {
     return data;
 }
 
-void writeDocumentFile(const QString &path, const QByteArray &bytes) {
+void writeDocumentFile(const QString &path, const QByteArray &bytes, files::Links links) {
     if (path.isEmpty())
         throw Error(QStringLiteral("Не удалось сохранить файл: имя файла не задано."));
     QString target = path;
     const QFileInfo info(path);
-    if (info.isSymLink() && info.exists())
+    if (links == files::Links::Follow && info.isSymLink() && info.exists())
         target = info.canonicalFilePath();
     const QFileInfo targetInfo(target);
-    if (targetInfo.exists() && targetInfo.isDir())
+    // A link that is replaced needs no look at what it points to.
+    const bool replacedLink = links == files::Links::Replace && info.isSymLink();
+    if (!replacedLink && targetInfo.exists() && targetInfo.isDir())
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: %2.")
                         .arg(shown(path), causeOf(EISDIR)));
-    if (targetInfo.exists() && !targetInfo.isFile())
+    if (!replacedLink && targetInfo.exists() && !targetInfo.isFile())
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: это не обычный файл.")
                         .arg(shown(path)));
 
-    const std::optional<files::WriteFailure> failure = files::writeAtomically(target, bytes);
+    const std::optional<files::WriteFailure> failure = files::writeAtomically(target, bytes, links);
     if (!failure)
         return;
     if (failure->stage == files::WriteFailure::Stage::Open) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/atomic_file.h"
 #include "formats/plain_text.h"
 
 #include <QByteArray>
@@ -26,9 +27,12 @@ struct LoadedDocument {
 QByteArray readDocumentFile(const QString &path);
 
 // Replaces the file atomically: a failed write leaves the old file intact.
-// A symbolic link is followed, so the link stays and its target changes.
-// Throws velto::Error.
-void writeDocumentFile(const QString &path, const QByteArray &bytes);
+// A symbolic link is followed, so the link stays and its target changes (the
+// editor saves the file the user opened through it); with Links::Replace a
+// link at the path is replaced and its target never written. Throws
+// velto::Error.
+void writeDocumentFile(const QString &path, const QByteArray &bytes,
+                       files::Links links = files::Links::Follow);
 
 // Loads a file into the document. In rich mode a file that is not RTF is read
 // as plain text without a message; in plain mode every file is plain text.

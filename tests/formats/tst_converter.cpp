@@ -6,7 +6,9 @@
 
 #include "support/files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +148,31 @@ private slots:
         QCOMPARE(fileContents(dir.filePath("taken")), QByteArray("keep me"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  (QStringList{"a.rtf", "taken"}));
+    }
+
+    // A link at an output's name, pointing at a file or at nothing, is
+    // refused: the run never writes through it.
+    void linkAtTheOutputIsRefused_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("to a file") << false;
+        QTest::newRow("dangling") << true;
+    }
+
+    void linkAtTheOutputIsRefused() {
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("a.rtf"), kRtf);
+        QDir(dir.path()).mkdir("out");
+        const QString victim = dir.filePath("victim");
+        if (!dangling)
+            writeFile(victim, "the user's file");
+        QVERIFY(QFile::link(victim, dir.filePath("out/a.txt")));
+        const Run run = convert({"--outdir", "out", "--convert-to", "txt", "a.rtf"}, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("символическая ссылка"), qPrintable(run.err));
+        QCOMPARE(fileContents(victim), dangling ? QByteArray("<missing>")
+                                                : QByteArray("the user's file"));
+        QVERIFY(QFileInfo(dir.filePath("out/a.txt")).isSymLink());
     }
 
     void failuresAreNamed() {

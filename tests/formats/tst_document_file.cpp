@@ -198,6 +198,22 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(fileContents(target), QByteArray("new\r\n"));
     }
+
+    // Where the name is what counts (the converter's outputs), a link there
+    // is replaced by the new file and what it points to stays untouched.
+    void replacingALinkLeavesItsTarget() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("victim.txt"));
+        const QString link = dir.filePath(QStringLiteral("out.txt"));
+        writeFile(target, "keep me");
+        QVERIFY(QFile::link(target, link));
+        writeDocumentFile(link, "new", velto::files::Links::Replace);
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QCOMPARE(fileContents(link), QByteArray("new"));
+        QCOMPARE(fileContents(target), QByteArray("keep me"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("out.txt"), QStringLiteral("victim.txt")}));
+    }
 };
 
 QTEST_MAIN(TestDocumentFile)
