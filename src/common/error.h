@@ -25,4 +25,11 @@ public:
     const char *what() const noexcept override { return "silent abort"; }
 };
 
+// A system error number in words the user reads ("нет места на диске").
+QString systemErrorText(int error);
+
+// What a caught exception says to the user: its own message, and for running
+// out of memory a Russian one instead of the library's "std::bad_alloc".
+QString exceptionText(const std::exception &error);
+
 }  // namespace velto

@@ -318,7 +318,7 @@ int runConverter(int argc, char **argv) {
         } catch (const std::exception &error) {
             failed.append(input);
             printLine(stderr, QStringLiteral("Ошибка: «%1» не преобразован: %2")
-                                  .arg(shown(input), QString::fromLocal8Bit(error.what())));
+                                  .arg(shown(input), exceptionText(error)));
         }
     }
     if (!failed.isEmpty()) {

@@ -24,43 +24,7 @@ QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString causeOf(int error) {
-    switch (error) {
-        case ENOENT:
-            return QStringLiteral("файл или папка не существует");
-        case EACCES:
-        case EPERM:
-            return QStringLiteral("нет прав доступа");
-        case EISDIR:
-            return QStringLiteral("это папка, а не файл");
-        case ENOTDIR:
-            return QStringLiteral("часть пути не является папкой");
-        case ELOOP:
-            return QStringLiteral("слишком много символических ссылок");
-        case ENAMETOOLONG:
-            return QStringLiteral("слишком длинное имя");
-        case EIO:
-            return QStringLiteral("ошибка ввода-вывода");
-        case ENOSPC:
-            return QStringLiteral("нет места на диске");
-        case EDQUOT:
-            return QStringLiteral("превышена дисковая квота");
-        case EROFS:
-            return QStringLiteral("файловая система доступна только для чтения");
-        case EMFILE:
-        case ENFILE:
-            return QStringLiteral("открыто слишком много файлов");
-        case ENOMEM:
-            return QStringLiteral("недостаточно памяти");
-        case ETXTBSY:
-        case EBUSY:
-            return QStringLiteral("файл занят");
-        default:
-            return QStringLiteral("системная ошибка %1 (%2)")
-                .arg(error)
-                .arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
+QString causeOf(int error) { return systemErrorText(error); }
 
 [[noreturn]] void failOpen(const QString &path, const QString &cause) {
     throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(shown(path), cause));

@@ -44,7 +44,7 @@ void ErrorHandler::reportException(std::exception_ptr error) {
     } catch (const Error &e) {
         report(e.message());
     } catch (const std::exception &e) {
-        report(QString::fromLocal8Bit(e.what()));
+        report(exceptionText(e));
     } catch (...) {
         report(QStringLiteral("Неизвестная ошибка."));
     }

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <new>
+
 using velto::app::ErrorHandler;
 using velto::app::ErrorLog;
 
@@ -109,6 +111,7 @@ private slots:
         QTest::newRow("standard exception") << 1 << 1 << "bad things";
         QTest::newRow("silent abort") << 2 << 0 << QString();
         QTest::newRow("no error") << 3 << 0 << QString();
+        QTest::newRow("out of memory") << 4 << 1 << "недостаточно памяти";
     }
 
     void guardedCommands() {
@@ -126,6 +129,8 @@ private slots:
                                  throw std::runtime_error(message.toStdString());
                              if (kind == 2)
                                  throw velto::SilentAbort();
+                             if (kind == 4)
+                                 throw std::bad_alloc();
                          }));
         action.trigger();
         QVERIFY(ran);
