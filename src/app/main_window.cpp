@@ -10,6 +10,7 @@
 #include "app/main_panel.h"
 #include "shell/message_box.h"
 #include "app/ruler.h"
+#include "app/sheet.h"
 #include "app/sheets.h"
 #include "app/splash.h"
 #include "app/statistics.h"
@@ -458,6 +459,8 @@ void TForm1::showEvent(QShowEvent *event) {
 }
 
 TForm1::~TForm1() = default;
+
+editing::SheetEditor &TForm1::activeEditor() { return *sheets_->activeSheet()->editor(); }
 
 void TForm1::setDialogs(std::unique_ptr<Dialogs> dialogs) {
     dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<StandardDialogs>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/shell.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -16,6 +18,10 @@ namespace velto::settings {
 class LiveSettings;
 }
 
+namespace velto::editing {
+class SheetEditor;
+}
+
 namespace velto::app {
 
 class CommandSurface;
@@ -29,7 +35,7 @@ class TSplash;
 // The main window: the frame (menus, toolbar, panels, sheets, status bar) and
 // the state the other windows share. The commands themselves live with their
 // subsystems, which bind them into the command surface.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public Shell {
     Q_OBJECT
 public:
     TForm1(settings::LiveSettings *live, TSplash *splash = nullptr);
@@ -54,6 +60,13 @@ public:
     // by setting their own.
     Dialogs &dialogs() const { return *dialogs_; }
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
+
+    // What subsystems use of this window.
+    QWidget *window() override { return this; }
+    CommandSurface &commandSurface() override { return *surface_; }
+    settings::LiveSettings &settings() override { return *live_; }
+    Dialogs &standardDialogs() override { return *dialogs_; }
+    editing::SheetEditor &activeEditor() override;
 
     // The settings dialog's "Сохранить настройки", which the panel commands
     // press; until the dialog exists they write the settings themselves.

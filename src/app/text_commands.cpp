@@ -30,13 +30,10 @@ using editing::KeywordLanguage;
 
 
 
-editing::SheetEditor &activeEditor(TForm1 &form) {
-    return *form.sheetManager()->activeSheet()->editor();
-}
 
-void convert(TForm1 &form, CodePageConversion conversion) {
-    if (!editing::convertEditor(activeEditor(form), conversion))
-        serviceMessage(&form, kInvalidUtf8Message, MessageIcon::Warning);
+void convert(Shell &shell, CodePageConversion conversion) {
+    if (!editing::convertEditor(shell.activeEditor(), conversion))
+        serviceMessage(shell.window(), kInvalidUtf8Message, MessageIcon::Warning);
 }
 
 // Why a picture file could not be read, in the user's words.
@@ -55,12 +52,12 @@ QString readFailure(const QImageReader &reader) {
     }
 }
 
-void insertPictureFile(TForm1 &form) {
+void insertPictureFile(Shell &shell) {
     FileDialogRequest request;
     request.title = QStringLiteral("Открыть");
     request.types = {{QStringLiteral("Изображения (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
                      {QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}};
-    const std::optional<FileChoice> choice = form.dialogs().openFile(&form, request);
+    const std::optional<FileChoice> choice = shell.standardDialogs().openFile(shell.window(), request);
     if (!choice)
         return;
     QImageReader reader(choice->path);
@@ -68,7 +65,7 @@ void insertPictureFile(TForm1 &form) {
     if (image.isNull())
         throw Error(QStringLiteral("Не удалось прочитать изображение из файла \"%1\": %2")
                         .arg(QDir::toNativeSeparators(choice->path), readFailure(reader)));
-    editing::insertPicture(activeEditor(form), image);
+    editing::insertPicture(shell.activeEditor(), image);
 }
 
 }  // namespace
@@ -82,11 +79,11 @@ QString characterMapProgram() {
     return {};
 }
 
-ClipboardViewer *showClipboardViewer(TForm1 &form) {
-    auto *viewer = form.findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
+ClipboardViewer *showClipboardViewer(Shell &shell) {
+    auto *viewer = shell.window()->findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
                                                      Qt::FindDirectChildrenOnly);
     if (!viewer)
-        viewer = new ClipboardViewer(&form);
+        viewer = new ClipboardViewer(shell.window());
     viewer->refresh();
     viewer->show();
     viewer->raise();
@@ -94,9 +91,9 @@ ClipboardViewer *showClipboardViewer(TForm1 &form) {
     return viewer;
 }
 
-void installTextCommands(TForm1 &form) {
-    CommandSurface &commands = *form.commands();
-    TForm1 *f = &form;
+void installTextCommands(Shell &shell) {
+    CommandSurface &commands = shell.commandSurface();
+    Shell *f = &shell;
 
     const struct {
         CommandId name;
@@ -118,7 +115,7 @@ void installTextCommands(TForm1 &form) {
         commands.bind(c.name, [f, conversion] { convert(*f, conversion); });
     }
 
-    commands.bind("HTML1", [f] { editing::highlightHtml(activeEditor(*f)); });
+    commands.bind("HTML1", [f] { editing::highlightHtml(f->activeEditor()); });
     const struct {
         CommandId name;
         KeywordLanguage language;
@@ -130,11 +127,11 @@ void installTextCommands(TForm1 &form) {
     for (const auto &l : languages) {
         const KeywordLanguage language = l.language;
         commands.bind(l.name,
-                      [f, language] { editing::highlightKeywords(activeEditor(*f), language); });
+                      [f, language] { editing::highlightKeywords(f->activeEditor(), language); });
     }
 
     commands.bind("N61", [f] {
-        activeEditor(*f).typeText(editing::dateTimeText(QDateTime::currentDateTime()));
+        f->activeEditor().typeText(editing::dateTimeText(QDateTime::currentDateTime()));
     });
     commands.bind("N71", [f] { insertPictureFile(*f); });
     commands.bind("N72", [] {

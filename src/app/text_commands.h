@@ -7,11 +7,11 @@
 namespace velto::app {
 
 class ClipboardViewer;
-class TForm1;
+class Shell;
 
 // Code-page conversions, keyword highlighting and the insertions (date and
 // time, pictures, character map, clipboard).
-void installTextCommands(TForm1 &form);
+void installTextCommands(Shell &shell);
 
 // The character map program found on the search path, empty when none is
 // installed.
@@ -19,7 +19,7 @@ QString characterMapProgram();
 
 // The main window's clipboard viewer, created on first use, shown and raised.
 // The tray's clipboard item opens the same window.
-ClipboardViewer *showClipboardViewer(TForm1 &form);
+ClipboardViewer *showClipboardViewer(Shell &shell);
 
 // The message of a UTF-8 decode that met bytes which are no UTF-8.
 inline const QString kInvalidUtf8Message =
