@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "editing/link_highlighter.h"
+#include "editing/menu_shortcut_filter.h"
 #include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -60,9 +61,9 @@ struct SheetEditor::LineRef {
     QTextLine line;  // invalid when the index is out of range
 };
 
-SheetEditor::SheetEditor(QWidget *parent) : QTextEdit(parent), menuKeys_()
+SheetEditor::SheetEditor(QWidget *parent)
+    : QTextEdit(parent), menuShortcuts_(new MenuShortcutFilter(this))
 {
-    setMenuShortcuts(defaultMenuShortcuts());
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -615,61 +616,19 @@ QColor SheetEditor::defaultTextColor() const
 
 // ---------------------------------------------------------------------------
 // Keys
-//
-// The main window's menu shortcuts must run their commands while the user
-// types. QTextEdit claims the standard editing keys (Ctrl+A, Ctrl+Z, Ctrl+Y,
-// Ctrl+X/C/V, Del, and depending on the platform's key bindings Ctrl+Del and
-// Ctrl+U) by accepting the shortcut override event, which stops the
-// application's shortcuts. So the editor leaves exactly the menu's keys
-// unclaimed and does not handle them as key presses either: the menu command
-// is the only thing they do.
 
 QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
 {
-    return {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Z),
-            QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_X),
-            QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
-            QKeySequence(Qt::Key_Delete),       QKeySequence(Qt::CTRL | Qt::Key_Delete),
-            QKeySequence(Qt::CTRL | Qt::Key_U)};
+    return MenuShortcutFilter::defaultKeys();
 }
 
 void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
 {
-    menuKeys_.clear();
-    for (const QKeySequence &key : keys) {
-        if (!key.isEmpty())
-            menuKeys_.append(key[0]);
-    }
-}
-
-bool SheetEditor::isMenuShortcut(const QKeyEvent *event) const
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return menuKeys_.contains(QKeyCombination(modifiers, Qt::Key(event->key())));
-}
-
-bool SheetEditor::event(QEvent *e)
-{
-    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e))) {
-        e->ignore();
-        return true;
-    }
-    return QTextEdit::event(e);
+    menuShortcuts_->setKeys(keys);
 }
 
 void SheetEditor::keyPressEvent(QKeyEvent *e)
 {
-    if (isMenuShortcut(e)) {
-        e->ignore();
-        return;
-    }
-    // Alt with a letter is a menu's access key; one that no menu has does
-    // nothing, rather than typing the letter. (AltGr characters carry no Alt.)
-    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) &&
-        !e->text().isEmpty() && e->text().at(0).isPrint()) {
-        e->ignore();
-        return;
-    }
     if (!isReadOnly()) {
         qint64 inserted = 0;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

@@ -3,7 +3,6 @@
 #include "editing/attributes.h"
 
 #include <QCursor>
-#include <QKeyCombination>
 #include <QKeySequence>
 #include <QList>
 #include <QTextEdit>
@@ -18,6 +17,7 @@ class QTextCharFormat;
 namespace velto::editing {
 
 class LinkHighlighter;
+class MenuShortcutFilter;
 
 // The editing control of one sheet.
 //
@@ -135,8 +135,8 @@ public:
     bool linkDetection() const { return highlighter_ != nullptr; }
 
     // The keys that belong to the main window's menu and must never be taken
-    // by the editor itself (see event()). Each entry is a single key
-    // combination.
+    // by the editor itself (see MenuShortcutFilter). Each entry is a single
+    // key combination.
     static QList<QKeySequence> defaultMenuShortcuts();
     void setMenuShortcuts(const QList<QKeySequence> &keys);
 
@@ -149,7 +149,6 @@ signals:
     void edited();
 
 protected:
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -164,7 +163,6 @@ private:
 
     // The text between two Qt positions, breaks spelled as in Text().
     QString editorText(int qtFrom, int qtTo) const;
-    bool isMenuShortcut(const QKeyEvent *event) const;
     // Room left under MaxLength when the selection is replaced.
     qint64 roomForInsertion() const;
     // The longest start of `text` that fits `room` editor characters.
@@ -210,7 +208,7 @@ private:
     bool linkPressActive_ = false;
     bool linkCursorShown_ = false;
     QCursor savedCursor_;
-    QList<QKeyCombination> menuKeys_;
+    MenuShortcutFilter *menuShortcuts_ = nullptr;
     LinkHighlighter *highlighter_ = nullptr;
 };
 

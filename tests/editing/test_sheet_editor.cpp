@@ -1107,6 +1107,38 @@ private slots:
         QCOMPARE(e.Text(), QString("ab\tc defx"));
     }
 
+    // Alt with a letter belongs to the menus, typed or not; AltGr characters
+    // arrive with Ctrl and Alt together and are typed.
+    void altLettersAreNotTyped_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        const auto alt = Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("Alt+letter") << int(Qt::Key_P) << alt << "p" << "";
+        QTest::newRow("Alt+Cyrillic letter") << int(Qt::Key_P) << alt << "з" << "";
+        QTest::newRow("Alt+Shift+letter")
+            << int(Qt::Key_P) << (alt | Qt::ShiftModifier) << "P" << "";
+        QTest::newRow("AltGr character")
+            << int(Qt::Key_E) << (alt | Qt::ControlModifier) << "€" << "€";
+        QTest::newRow("Shift+letter")
+            << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "P" << "P";
+    }
+
+    void altLettersAreNotTyped()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        SheetEditor &e = shown();
+        QTest::sendKeyEvent(QTest::Press, &e, Qt::Key(key), text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, &e, Qt::Key(key), text, modifiers);
+        QCOMPARE(e.Text(), typed);
+        QCOMPARE(e.document()->isModified(), !typed.isEmpty());
+    }
+
     void linkDetectionIsDisplayOnly()
     {
         SheetEditor &e = shown();
