@@ -1,15 +1,12 @@
 #include "editing/sheet_editor.h"
 
 #include "common/error.h"
+#include "editing/length_limit.h"
 #include "editing/link_highlighter.h"
 #include "editing/menu_shortcut_filter.h"
 #include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -30,30 +26,6 @@ namespace {
 constexpr QChar kSoftBreak(0x2028);
 constexpr QChar kObject(0xFFFC);
 
-// Length in editor characters of a document's whole text.
-qint64 editorLengthOf(const QTextDocument &document)
-{
-    return qint64(document.characterCount()) - 1 + document.blockCount() - 1;
-}
-
-// Length in editor characters of text spelled with "\n" or "\r\n" breaks.
-qint64 editorLengthOf(const QString &text)
-{
-    qint64 length = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            length += 2;
-            ++i;
-        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
-            length += 2;
-        } else {
-            ++length;
-        }
-    }
-    return length;
-}
-
 }  // namespace
 
 struct SheetEditor::LineRef {
@@ -62,7 +34,9 @@ struct SheetEditor::LineRef {
 };
 
 SheetEditor::SheetEditor(QWidget *parent)
-    : QTextEdit(parent), menuShortcuts_(new MenuShortcutFilter(this))
+    : QTextEdit(parent),
+      lengthLimit_(new LengthLimit(this)),
+      menuShortcuts_(new MenuShortcutFilter(this))
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
@@ -95,7 +69,7 @@ int SheetEditor::toEditorPosition(int qtPosition) const
 int SheetEditor::toQtPosition(int editorPosition) const
 {
     const QTextDocument *doc = document();
-    const int e = int(std::clamp<qint64>(editorPosition, 0, editorLengthOf(*doc)));
+    const int e = int(std::clamp<qint64>(editorPosition, 0, editorLength(*doc)));
     // The last paragraph whose editor start is at or before e.
     int low = 0;
     int high = doc->blockCount() - 1;
@@ -141,7 +115,7 @@ QString SheetEditor::Text() const
 
 int SheetEditor::textLength() const
 {
-    return int(editorLengthOf(*document()));
+    return int(editorLength(*document()));
 }
 
 bool SheetEditor::isEmpty() const
@@ -156,43 +130,6 @@ QString SheetEditor::toDocumentText(const QString &text)
     QString result = text;
     result.replace(u'\v', kSoftBreak);
     return result;
-}
-
-QString SheetEditor::fitText(const QString &text, qint64 room)
-{
-    if (room <= 0)
-        return {};
-    if (editorLengthOf(text) <= room)
-        return text;
-    qint64 used = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        qsizetype step = 1;
-        qint64 cost = 1;
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            step = 2;
-            cost = 2;
-        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
-            cost = 2;
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            step = 2;
-            cost = 2;  // never split a pair
-        }
-        if (used + cost > room)
-            break;
-        used += cost;
-        i += step;
-    }
-    return text.left(i);
-}
-
-qint64 SheetEditor::roomForInsertion() const
-{
-    const QTextCursor cursor = textCursor();
-    const qint64 selected =
-        toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
-    return qint64(maxLength_) - (editorLengthOf(*document()) - selected);
 }
 
 void SheetEditor::emitEdited()
@@ -241,7 +178,7 @@ QString SheetEditor::SelText() const
 
 void SheetEditor::setSelText(const QString &text)
 {
-    const QString fitting = fitText(text, roomForInsertion());
+    const QString fitting = fitText(text, lengthLimit_->room());
     if (fitting.isEmpty() && !textCursor().hasSelection())
         return;  // nothing changes, so the history may stay
     QTextDocument *doc = document();
@@ -288,7 +225,7 @@ void SheetEditor::typeText(const QString &text)
 {
     if (isReadOnly())
         return;
-    const QString fitting = fitText(text, roomForInsertion());
+    const QString fitting = fitText(text, lengthLimit_->room());
     if (!fitting.isEmpty())
         insertAsEdit(fitting);
 }
@@ -418,7 +355,7 @@ void SheetEditor::setLinesText(const QString &text)
         body += line;
         body += u'\n';
     }
-    if (editorLengthOf(body) > maxLength_)
+    if (editorLength(body) > MaxLength())
         throw Error(QStringLiteral("RichEdit line insertion error"));
 
     QTextDocument *doc = document();
@@ -508,37 +445,11 @@ void SheetEditor::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
-    const qint64 room = roomForInsertion();
-    // Measure what Qt would insert; rich text is measured as the document it
-    // becomes.
-    qint64 incoming = 0;
-    const QString richFormat = QStringLiteral("application/x-qrichtext");
-    const bool rich = acceptRichText() && (source->hasFormat(richFormat) || source->hasHtml());
-    if (rich) {
-        const QString html = source->hasFormat(richFormat)
-                                 ? QString::fromUtf8(source->data(richFormat))
-                                 : source->html();
-        QTextDocument measured;
-        QTextCursor(&measured).insertFragment(QTextDocumentFragment::fromHtml(html));
-        incoming = editorLengthOf(measured);
-    } else if (source->hasText()) {
-        incoming = editorLengthOf(source->text());
-    } else {
+    const std::optional<QString> cut = lengthLimit_->cutToFit(*source);
+    if (!cut)
         QTextEdit::insertFromMimeData(source);
-        return;
-    }
-    if (incoming <= room) {
-        QTextEdit::insertFromMimeData(source);
-        return;
-    }
-    QString text = source->hasText() ? source->text()
-                                     : QTextDocumentFragment::fromHtml(source->html()).toPlainText();
-    const QString fitting = fitText(text, room);
-    if (fitting.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
-    insertAsEdit(fitting);
+    else if (!cut->isEmpty())
+        insertAsEdit(*cut);
 }
 
 // ---------------------------------------------------------------------------
@@ -573,12 +484,12 @@ void SheetEditor::setBiDiMode(int mode)
 
 int SheetEditor::MaxLength() const
 {
-    return maxLength_;
+    return lengthLimit_->maximum();
 }
 
 void SheetEditor::setMaxLength(int length)
 {
-    maxLength_ = std::max(0, length);
+    lengthLimit_->setMaximum(length);
 }
 
 void SheetEditor::setBaseFont(const QFont &font, const QColor &color)
@@ -625,33 +536,6 @@ QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
 void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
 {
     menuShortcuts_->setKeys(keys);
-}
-
-void SheetEditor::keyPressEvent(QKeyEvent *e)
-{
-    if (!isReadOnly()) {
-        qint64 inserted = 0;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            inserted = e->modifiers() & Qt::ShiftModifier ? 1 : 2;
-        else if (!e->text().isEmpty() && (e->text().at(0).isPrint() || e->text().at(0) == u'\t'))
-            inserted = e->text().size();
-        if (inserted > 0 && inserted > roomForInsertion()) {
-            QApplication::beep();
-            e->accept();
-            return;
-        }
-    }
-    QTextEdit::keyPressEvent(e);
-}
-
-void SheetEditor::inputMethodEvent(QInputMethodEvent *e)
-{
-    if (!e->commitString().isEmpty() && editorLengthOf(e->commitString()) > roomForInsertion()) {
-        QApplication::beep();
-        e->accept();
-        return;
-    }
-    QTextEdit::inputMethodEvent(e);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class QTextCharFormat;
 
 namespace velto::editing {
 
+class LengthLimit;
 class LinkHighlighter;
 class MenuShortcutFilter;
 
@@ -149,8 +150,6 @@ signals:
     void edited();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -163,10 +162,6 @@ private:
 
     // The text between two Qt positions, breaks spelled as in Text().
     QString editorText(int qtFrom, int qtTo) const;
-    // Room left under MaxLength when the selection is replaced.
-    qint64 roomForInsertion() const;
-    // The longest start of `text` that fits `room` editor characters.
-    static QString fitText(const QString &text, qint64 room);
     // Qt's spelling of text given with "\r\n" and "\v" breaks.
     static QString toDocumentText(const QString &text);
     void insertAsEdit(const QString &text);
@@ -199,7 +194,6 @@ private:
     std::pair<int, int> linkAt(const QPoint &viewportPos) const;
     void updateLinkCursor(const QPoint &viewportPos);
 
-    int maxLength_ = kMaxLength;
     bool plainTextMode_ = false;
     int bidiMode_ = 0;
     int defaultCharset_ = 1;  // DEFAULT_CHARSET
@@ -208,6 +202,9 @@ private:
     bool linkPressActive_ = false;
     bool linkCursorShown_ = false;
     QCursor savedCursor_;
+    // Both filter the editor's key events; the one made last sees them first,
+    // so the menu's keys never count against the length.
+    LengthLimit *lengthLimit_ = nullptr;
     MenuShortcutFilter *menuShortcuts_ = nullptr;
     LinkHighlighter *highlighter_ = nullptr;
 };

@@ -1001,6 +1001,64 @@ private slots:
         QCOMPARE(e.Text(), text);
     }
 
+    // Input method text is taken whole or refused whole.
+    void maxLengthOnInputMethod_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fits") << "xyz" << "abxyz";
+        QTest::newRow("one too many") << "wxyz" << "ab";
+        QTest::newRow("break counts two") << "x\ny" << "ab";
+    }
+
+    void maxLengthOnInputMethod()
+    {
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        SheetEditor &e = shown();
+        fill(e, "ab");
+        e.setMaxLength(5);
+        e.setSelStart(2);
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QApplication::sendEvent(&e, &event);
+        QCOMPARE(e.Text(), text);
+    }
+
+    // A full editor swallows the keys that would type; the keys that belong
+    // to the menus still go on to the window.
+    void fullEditorKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        const auto none = Qt::KeyboardModifiers();
+        QTest::newRow("letter") << int(Qt::Key_X) << none << "x" << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << none << "\r" << true;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "\t" << true;
+        QTest::newRow("Alt+letter")
+            << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << "x" << false;
+        QTest::newRow("Del") << int(Qt::Key_Delete) << none << "\x7f" << false;
+    }
+
+    void fullEditorKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        SheetEditor &e = shown();
+        fill(e, "abc");
+        e.setMaxLength(3);
+        e.setSelStart(1);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        event.ignore();
+        QApplication::sendEvent(&e, &event);
+        QCOMPARE(event.isAccepted(), accepted);
+        QCOMPARE(e.Text(), QString("abc"));
+    }
+
     void shortcutOverrideLeftToTheMenu_data()
     {
         QTest::addColumn<int>("key");
