@@ -2,12 +2,11 @@
 
 #include "common/error.h"
 #include "editing/length_limit.h"
-#include "editing/link_highlighter.h"
+#include "editing/link_decorator.h"
 #include "editing/menu_shortcut_filter.h"
 #include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -543,98 +542,16 @@ void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
 
 void SheetEditor::enableLinkDetection()
 {
-    if (highlighter_)
+    if (links_)
         return;
+    // The overlay's first drawing is no edit.
     ++silent_;
-    highlighter_ = new LinkHighlighter(document(), palette().color(QPalette::Link));
-    highlighter_->rehighlight();
+    links_ = new LinkDecorator(this);
     --silent_;
-    viewport()->setMouseTracking(true);
-}
-
-std::pair<int, int> SheetEditor::linkAt(const QPoint &viewportPos) const
-{
-    if (!highlighter_)
-        return {-1, -1};
-    // A right-to-left editor counts its horizontal scroll from the right.
-    const QScrollBar *h = horizontalScrollBar();
-    const int dx = isRightToLeft() ? h->maximum() - h->value() : h->value();
-    const QPointF point(viewportPos.x() + dx, viewportPos.y() + verticalScrollBar()->value());
-    const int position = document()->documentLayout()->hitTest(point, Qt::ExactHit);
-    if (position < 0)
-        return {-1, -1};
-    const QTextBlock block = document()->findBlock(position);
-    const QTextLayout *layout = block.layout();
-    if (!layout)
-        return {-1, -1};
-    // hitTest names the caret place nearest the point; the character under
-    // the point is the one on either side of it whose extent holds the point
-    // (the one before when the point lies in its right half, or in its left
-    // half in right-to-left text).
-    const int caret = position - block.position();
-    const qreal layoutLeft = document()->documentLayout()->blockBoundingRect(block).left() -
-                             layout->boundingRect().left();
-    const qreal x = point.x() - layoutLeft;
-    const auto holds = [&](int index) {
-        if (index < 0 || index >= block.length() - 1)
-            return false;
-        const QTextLine textLine = layout->lineForTextPosition(index);
-        if (!textLine.isValid())
-            return false;
-        const qreal a = textLine.cursorToX(index);
-        const qreal b = textLine.cursorToX(index + 1);
-        return x >= std::min(a, b) && x <= std::max(a, b);
-    };
-    int inBlock = holds(caret) ? caret : holds(caret - 1) ? caret - 1 : -1;
-    if (inBlock < 0)
-        return {-1, -1};
-    for (const LinkSpan &link : findLinks(block.text())) {
-        if (inBlock >= link.start && inBlock < link.start + link.length)
-            return {block.position() + link.start, block.position() + link.start + link.length};
-    }
-    return {-1, -1};
-}
-
-void SheetEditor::updateLinkCursor(const QPoint &viewportPos)
-{
-    const bool overLink = linkAt(viewportPos).first >= 0;
-    if (overLink == linkCursorShown_)
-        return;
-    if (overLink) {
-        savedCursor_ = viewport()->cursor();
-        viewport()->setCursor(Qt::PointingHandCursor);
-    } else {
-        viewport()->setCursor(savedCursor_);
-    }
-    linkCursorShown_ = overLink;
-}
-
-void SheetEditor::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton) {
-        const auto [start, end] = linkAt(e->position().toPoint());
-        if (start >= 0) {
-            // The press belongs to the link alone: the receiver selects and
-            // opens it, and no caret placement may undo that selection.
-            linkPressActive_ = true;
-            e->accept();
-            setFocus(Qt::MouseFocusReason);
-            const int editorStart = toEditorPosition(start);
-            emit linkPressed(editorStart, toEditorPosition(end) - editorStart);
-            return;
-        }
-    }
-    QTextEdit::mousePressEvent(e);
-}
-
-void SheetEditor::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (linkPressActive_ && e->button() == Qt::LeftButton) {
-        linkPressActive_ = false;
-        e->accept();
-        return;
-    }
-    QTextEdit::mouseReleaseEvent(e);
+    connect(links_, &LinkDecorator::pressed, this, [this](int start, int end) {
+        const int editorStart = toEditorPosition(start);
+        emit linkPressed(editorStart, toEditorPosition(end) - editorStart);
+    });
 }
 
 void SheetEditor::paintEvent(QPaintEvent *e)
@@ -691,16 +608,6 @@ void SheetEditor::paintThickUnderlines(const QRect &area)
             }
         }
     }
-}
-
-void SheetEditor::mouseMoveEvent(QMouseEvent *e)
-{
-    if (linkPressActive_)
-        e->accept();
-    else
-        QTextEdit::mouseMoveEvent(e);
-    if (highlighter_)
-        updateLinkCursor(e->position().toPoint());
 }
 
 // ---------------------------------------------------------------------------

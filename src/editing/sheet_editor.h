@@ -2,13 +2,11 @@
 
 #include "editing/attributes.h"
 
-#include <QCursor>
 #include <QKeySequence>
 #include <QList>
 #include <QTextEdit>
 
 #include <functional>
-#include <utility>
 
 class QTextBlock;
 class QTextBlockFormat;
@@ -17,7 +15,7 @@ class QTextCharFormat;
 namespace velto::editing {
 
 class LengthLimit;
-class LinkHighlighter;
+class LinkDecorator;
 class MenuShortcutFilter;
 
 // The editing control of one sheet.
@@ -133,7 +131,7 @@ public:
     // Marks web and mail addresses as links, for display only: the document,
     // its formats, its undo history and its modified state stay untouched.
     void enableLinkDetection();
-    bool linkDetection() const { return highlighter_ != nullptr; }
+    bool linkDetection() const { return links_ != nullptr; }
 
     // The keys that belong to the main window's menu and must never be taken
     // by the editor itself (see MenuShortcutFilter). Each entry is a single
@@ -150,9 +148,6 @@ signals:
     void edited();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
@@ -190,23 +185,16 @@ private:
     int layoutLineCount() const;
     void ensureLaidOut() const;
 
-    // Link under a point of the viewport: Qt range [start, end), or start -1.
-    std::pair<int, int> linkAt(const QPoint &viewportPos) const;
-    void updateLinkCursor(const QPoint &viewportPos);
-
     bool plainTextMode_ = false;
     int bidiMode_ = 0;
     int defaultCharset_ = 1;  // DEFAULT_CHARSET
     int updateDepth_ = 0;
     int silent_ = 0;  // edited() is not emitted while positive
-    bool linkPressActive_ = false;
-    bool linkCursorShown_ = false;
-    QCursor savedCursor_;
     // Both filter the editor's key events; the one made last sees them first,
     // so the menu's keys never count against the length.
     LengthLimit *lengthLimit_ = nullptr;
     MenuShortcutFilter *menuShortcuts_ = nullptr;
-    LinkHighlighter *highlighter_ = nullptr;
+    LinkDecorator *links_ = nullptr;
 };
 
 }  // namespace velto::editing

@@ -1365,6 +1365,24 @@ private slots:
         QCOMPARE(pressed.count(), 0);
     }
 
+    void disabledEditorHasNoLinks()
+    {
+        SheetEditor &e = shown();
+        fill(e, "see http://example.com/a");
+        e.enableLinkDetection();
+        e.setEnabled(false);
+        QSignalSpy pressed(&e, &SheetEditor::linkPressed);
+        const QPoint onLink = characterCentre(e, 10);
+        sendMouse(e.viewport(), QEvent::MouseMove, onLink, Qt::NoButton);
+        QVERIFY(e.viewport()->cursor().shape() != Qt::PointingHandCursor);
+        sendMouse(e.viewport(), QEvent::MouseButtonPress, onLink, Qt::LeftButton);
+        sendMouse(e.viewport(), QEvent::MouseButtonRelease, onLink, Qt::LeftButton);
+        QCOMPARE(pressed.count(), 0);
+        e.setEnabled(true);
+        sendMouse(e.viewport(), QEvent::MouseButtonPress, onLink, Qt::LeftButton);
+        QCOMPARE(pressed.count(), 1);
+    }
+
     void modeSwitchesKeepTextAndSelection_data()
     {
         QTest::addColumn<bool>("toggleWrap");
