@@ -4,11 +4,11 @@
 #include "editing/length_limit.h"
 #include "editing/link_decorator.h"
 #include "editing/menu_shortcut_filter.h"
+#include "editing/thick_underline_painter.h"
 #include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,7 +16,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::editing {
 
@@ -35,7 +34,8 @@ struct SheetEditor::LineRef {
 SheetEditor::SheetEditor(QWidget *parent)
     : QTextEdit(parent),
       lengthLimit_(new LengthLimit(this)),
-      menuShortcuts_(new MenuShortcutFilter(this))
+      menuShortcuts_(new MenuShortcutFilter(this)),
+      thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this))
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
@@ -525,7 +525,7 @@ QColor SheetEditor::defaultTextColor() const
 }
 
 // ---------------------------------------------------------------------------
-// Keys
+// Decorators: each keeps one concern of the editor in a class of its own.
 
 QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
 {
@@ -536,9 +536,6 @@ void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
 {
     menuShortcuts_->setKeys(keys);
 }
-
-// ---------------------------------------------------------------------------
-// Links
 
 void SheetEditor::enableLinkDetection()
 {
@@ -557,57 +554,7 @@ void SheetEditor::enableLinkDetection()
 void SheetEditor::paintEvent(QPaintEvent *e)
 {
     QTextEdit::paintEvent(e);
-    paintThickUnderlines(e->rect());
-}
-
-void SheetEditor::paintThickUnderlines(const QRect &area)
-{
-    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    const QFont base = document()->defaultFont();
-    QPainter painter(viewport());
-    QTextBlock block = cursorForPosition(QPoint(0, area.top())).block();
-    if (block.previous().isValid())
-        block = block.previous();  // a tall line of the block above may reach into the area
-    for (; block.isValid(); block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        if (!layout || !block.isVisible())
-            continue;
-        const QRectF bounds = document()->documentLayout()->blockBoundingRect(block).translated(offset);
-        if (bounds.top() > area.bottom())
-            break;
-        if (bounds.bottom() < area.top())
-            continue;
-        // Where the layout's lines are counted from: the block's place, table
-        // cells and frames included.
-        const QPointF origin = bounds.topLeft();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (formats::underlineKind(format) != formats::UnderlineKind::Thick)
-                continue;
-            const QFontMetricsF metrics(format.font().resolve(base));
-            const qreal thickness = std::max<qreal>(2.0, std::round(metrics.lineWidth() * 3));
-            QColor color = format.underlineColor();
-            if (!color.isValid())
-                color = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
-                                                                   : defaultTextColor();
-            const int from = fragment.position() - block.position();
-            const int to = from + fragment.length();
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                const int start = std::max(from, line.textStart());
-                const int end = std::min(to, line.textStart() + line.textLength());
-                if (start >= end)
-                    continue;
-                const qreal x1 = line.cursorToX(start);
-                const qreal x2 = line.cursorToX(end);
-                const qreal y = line.y() + line.ascent() + metrics.underlinePos() - metrics.lineWidth() / 2;
-                painter.fillRect(QRectF(std::min(x1, x2), y, std::abs(x2 - x1), thickness)
-                                     .translated(origin),
-                                 color);
-            }
-        }
-    }
+    thickUnderlines_->paint(e->rect());
 }
 
 // ---------------------------------------------------------------------------

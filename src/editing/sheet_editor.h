@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 
 class QTextBlock;
 class QTextBlockFormat;
@@ -17,6 +18,7 @@ namespace velto::editing {
 class LengthLimit;
 class LinkDecorator;
 class MenuShortcutFilter;
+class ThickUnderlinePainter;
 
 // The editing control of one sheet.
 //
@@ -37,6 +39,11 @@ class MenuShortcutFilter;
 //
 // The editor keeps its own document for life: QTextEdit::setDocument() would
 // leave the link overlay and the change notification behind.
+//
+// Concerns beside the editor's own model are decorators attached to it, each
+// in a class of its own: MenuShortcutFilter and LengthLimit filter its key
+// events, LinkDecorator (once link detection is on) its viewport's mouse
+// events, and ThickUnderlinePainter paints over its text.
 class SheetEditor : public QTextEdit {
     Q_OBJECT
 
@@ -171,9 +178,6 @@ private:
     int defaultCharset() const { return defaultCharset_; }
     void setDefaultCharset(int charset) { defaultCharset_ = charset; }
     void markFormatCommand();
-    // Qt has no thick underline: runs of that kind get a bar over the single
-    // line Qt draws for them.
-    void paintThickUnderlines(const QRect &area);
 
     // Paragraphs touched by the selection, in order.
     QList<QTextBlock> selectedBlocks() const;
@@ -195,6 +199,7 @@ private:
     LengthLimit *lengthLimit_ = nullptr;
     MenuShortcutFilter *menuShortcuts_ = nullptr;
     LinkDecorator *links_ = nullptr;
+    std::unique_ptr<ThickUnderlinePainter> thickUnderlines_;
 };
 
 }  // namespace velto::editing
