@@ -87,6 +87,95 @@ QPoint characterCentre(SheetEditor &editor, int qtPosition)
     return QPoint((left.center().x() + right.center().x()) / 2, left.center().y());
 }
 
+bool isUnderlineColour(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 90 && c.blue() > 200;
+}
+
+// The viewport as painted for `region` (all of it when empty); the rest of
+// the picture stays white.
+QImage renderViewport(SheetEditor &editor, const QRect &region = QRect())
+{
+    QWidget *viewport = editor.viewport();
+    QImage image(viewport->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRect painted = region.isNull() ? viewport->rect() : region;
+    viewport->render(&image, painted.topLeft(), QRegion(painted));
+    return image;
+}
+
+// Pixels of the underline colour in rows [top, bottom] and outside them.
+std::pair<int, int> underlinePixelsByRows(const QImage &image, int top, int bottom)
+{
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (isUnderlineColour(image.pixelColor(x, y)))
+                ++(y >= top && y <= bottom ? inside : outside);
+        }
+    return {inside, outside};
+}
+
+// 150 numbered lines, the layout asked for with the word "underlined" in it,
+// and 150 more lines. "wrapped paragraph" puts the word late in a paragraph
+// that wraps into many lines, so its first lines lie far above the word; "tall
+// table row" puts it last in a first cell of 30 paragraphs beside one of 40.
+void linesAround(SheetEditor &editor, const QString &layout)
+{
+    QString lines;
+    for (int i = 0; i < 150; ++i)
+        lines += QString("line %1\r\n").arg(i);
+    fill(editor, lines);
+    if (layout == "table cell") {
+        QTextCursor cursor = editor.textCursor();
+        cursor.insertTable(1, 2);
+        cursor.movePosition(QTextCursor::NextCell);
+        cursor.insertText(QStringLiteral("in a cell underlined"));
+        cursor.movePosition(QTextCursor::End);
+        editor.setTextCursor(cursor);
+    } else if (layout == "tall table row") {
+        QTextCursor cursor = editor.textCursor();
+        cursor.insertTable(1, 2);
+        for (int i = 0; i < 29; ++i) {
+            cursor.insertText(QString("first cell %1").arg(i));
+            cursor.insertBlock();
+        }
+        cursor.insertText(QStringLiteral("first cell underlined"));
+        cursor.movePosition(QTextCursor::NextCell);
+        for (int i = 0; i < 40; ++i) {
+            cursor.insertText(QString("second cell %1").arg(i));
+            if (i < 39)
+                cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        editor.setTextCursor(cursor);
+    } else if (layout == "wrapped paragraph") {
+        QString paragraph;
+        for (int i = 0; i < 600; ++i)
+            paragraph += QString("w%1 ").arg(i);
+        editor.typeText(paragraph + "underlined and the end\r\n");
+    } else {
+        editor.typeText("underlined\r\n");
+    }
+    editor.typeText(lines);
+    editor.document()->setModified(false);
+}
+
+// Scrolls the caret to the middle of the view.
+void centreCaret(SheetEditor &editor)
+{
+    QScrollBar *scroll = editor.verticalScrollBar();
+    scroll->setValue(scroll->value() + editor.cursorRect().center().y() -
+                     editor.viewport()->height() / 2);
+}
+
+// The editor as it paints without its decorators' painting.
+class BareEditor : public SheetEditor {
+protected:
+    void paintEvent(QPaintEvent *event) override { QTextEdit::paintEvent(event); }
+};
+
 }  // namespace
 
 class TestSheetEditor : public QObject {
@@ -490,6 +579,107 @@ private slots:
                 stray += !near;
             }
         QCOMPARE(stray, 0);
+    }
+
+    // The bars follow the text wherever the view is scrolled to, whether the
+    // whole viewport is repainted or only a band of it.
+    void thickUnderlineAfterScrolling_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("band");
+        for (const char *layout :
+             {"paragraphs", "wrapped paragraph", "table cell", "tall table row"}) {
+            QTest::addRow("%s, whole viewport", layout) << QString(layout) << false;
+            QTest::addRow("%s, band", layout) << QString(layout) << true;
+        }
+    }
+
+    void thickUnderlineAfterScrolling()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, band);
+        SheetEditor &e = shown();
+        linesAround(e, layout);
+        const QTextCursor word = e.document()->find(QStringLiteral("underlined"));
+        QVERIFY(!word.isNull());
+        e.setTextCursor(word);
+        e.SelAttributes().setSize(20);
+        QTextCursor caret = word;
+        caret.setPosition(word.selectionStart());
+        e.setTextCursor(caret);
+        centreCaret(e);
+        const int scrolled = e.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        if (layout == "wrapped paragraph") {  // the paragraph begins above the view
+            const auto *documentLayout = e.document()->documentLayout();
+            QVERIFY(documentLayout->blockBoundingRect(word.block()).top() < scrolled);
+        }
+
+        auto pixels = [&](int kind) {
+            e.setTextCursor(word);
+            e.SelAttributes().setUnderlineType(kind);
+            e.setTextCursor(caret);
+            QTextCursor end = word;
+            end.setPosition(word.selectionEnd());
+            const QRect rows = e.cursorRect(caret).united(e.cursorRect(end)).adjusted(0, 0, 0, 4);
+            const QRect region =
+                band ? QRect(0, rows.top() - 2, e.viewport()->width(), rows.height() + 4) : QRect();
+            return underlinePixelsByRows(renderViewport(e, region), rows.top(), rows.bottom());
+        };
+        const auto [single, singleElsewhere] = pixels(1);
+        const auto [thick, thickElsewhere] = pixels(9);
+        QVERIFY2(single > 20, qPrintable(QString::number(single)));
+        QVERIFY2(thick >= 2 * single,
+                 qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+        QCOMPARE(singleElsewhere, 0);
+        QCOMPARE(thickElsewhere, 0);
+    }
+
+    // Without a thick underline in the text the editor paints exactly what
+    // Qt paints, also when the document once had one.
+    void noThickUnderlinePaintsAsQt_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("kind");  // the underline given to the word
+        QTest::addColumn<bool>("thickBefore");
+        QTest::newRow("plain lines") << "paragraphs" << 0 << false;
+        QTest::newRow("single underline") << "paragraphs" << 1 << false;
+        QTest::newRow("double underline in a cell") << "table cell" << 3 << false;
+        QTest::newRow("wave in a wrapped paragraph") << "wrapped paragraph" << 8 << false;
+        QTest::newRow("thick underline taken off") << "paragraphs" << 1 << true;
+    }
+
+    void noThickUnderlinePaintsAsQt()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, kind);
+        QFETCH(bool, thickBefore);
+        BareEditor bare;
+        QImage images[2];
+        SheetEditor *editors[2] = {&shown(), &bare};
+        for (int i = 0; i < 2; ++i) {
+            SheetEditor &e = *editors[i];
+            e.resize(400, 300);
+            e.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&e));
+            linesAround(e, layout);
+            const QTextCursor word = e.document()->find(QStringLiteral("underlined"));
+            e.setTextCursor(word);
+            e.SelAttributes().setStyle(FontStyle::Bold);
+            if (thickBefore)
+                e.SelAttributes().setUnderlineType(9);
+            e.SelAttributes().setUnderlineType(kind);
+            QTextCursor caret = word;
+            caret.setPosition(word.selectionStart());
+            e.setTextCursor(caret);
+            e.setReadOnly(true);  // no caret to blink
+            centreCaret(e);
+            images[i] = renderViewport(e);
+        }
+        QVERIFY(editors[0]->verticalScrollBar()->value() > 0);
+        QCOMPARE(editors[0]->verticalScrollBar()->value(),
+                 editors[1]->verticalScrollBar()->value());
+        QCOMPARE(images[0], images[1]);
     }
 
     // A font without a colour of its own keeps the colours of the text.
