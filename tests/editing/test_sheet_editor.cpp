@@ -635,6 +635,55 @@ private slots:
         QCOMPARE(thickElsewhere, 0);
     }
 
+    // Qt lays a document read in one piece out from its start, a piece at a
+    // time. Bars are painted in the part laid out so far, down to its end,
+    // and painting them lays out no more than Qt does for the view.
+    void thickUnderlineWhileLayingOut()
+    {
+        auto paintedLoad = [](int kind) {
+            SheetEditor e;
+            e.resize(400, 300);
+            e.show();
+            if (!QTest::qWaitForWindowExposed(&e))
+                qWarning("editor window not exposed");
+            QTextCharFormat format;
+            velto::formats::setUnderlineKind(format, velto::formats::UnderlineKind(kind));
+            format.setUnderlineColor(QColor(0xFF, 0x00, 0xFF));
+            // Read as a file is: one edit, the caret left at the start.
+            QTextDocument *document = e.document();
+            QTextCursor load(document);
+            load.beginEditBlock();
+            for (int i = 0; i < 5000; ++i) {
+                load.insertText(QString("line %1").arg(i), format);
+                load.insertBlock();
+            }
+            load.endEditBlock();
+            // The view at the end of the part laid out so far. (The scroll
+            // bar's range is Qt's estimate for the whole document.)
+            QTextBlock last = document->begin();
+            while (last.next().isValid() && last.next().layout()->lineCount() > 0)
+                last = last.next();
+            const QRectF end = document->documentLayout()->blockBoundingRect(last);
+            QScrollBar *scroll = e.verticalScrollBar();
+            scroll->setValue(int(end.bottom()) - e.viewport()->height());
+            const QImage image = renderViewport(e);
+            const int scrolled = scroll->value();
+            const QTextBlock third = document->findBlockByNumber(document->blockCount() / 3);
+            const bool laidOutBeyond = third.layout()->lineCount() > 0;
+            return std::tuple(underlinePixelsByRows(image, 0, image.height()).first, scrolled,
+                              laidOutBeyond);
+        };
+        const auto [single, singleScrolled, singleLaidOut] = paintedLoad(1);
+        const auto [thick, thickScrolled, thickLaidOut] = paintedLoad(9);
+        QVERIFY(singleScrolled > 0);
+        QCOMPARE(thickScrolled, singleScrolled);
+        QVERIFY2(single > 100, qPrintable(QString::number(single)));
+        QVERIFY2(thick >= 2 * single,
+                 qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+        QVERIFY(!singleLaidOut);
+        QVERIFY(!thickLaidOut);
+    }
+
     // Without a thick underline in the text the editor paints exactly what
     // Qt paints, also when the document once had one.
     void noThickUnderlinePaintsAsQt_data()
