@@ -1,26 +1,21 @@
 #include "editing/sheet_editor.h"
 
 #include "common/error.h"
-#include "editing/link_highlighter.h"
+#include "editing/length_limit.h"
+#include "editing/link_decorator.h"
+#include "editing/menu_shortcut_filter.h"
+#include "editing/thick_underline_painter.h"
 #include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velto::editing {
 
@@ -29,30 +24,6 @@ namespace {
 constexpr QChar kSoftBreak(0x2028);
 constexpr QChar kObject(0xFFFC);
 
-// Length in editor characters of a document's whole text.
-qint64 editorLengthOf(const QTextDocument &document)
-{
-    return qint64(document.characterCount()) - 1 + document.blockCount() - 1;
-}
-
-// Length in editor characters of text spelled with "\n" or "\r\n" breaks.
-qint64 editorLengthOf(const QString &text)
-{
-    qint64 length = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            length += 2;
-            ++i;
-        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
-            length += 2;
-        } else {
-            ++length;
-        }
-    }
-    return length;
-}
-
 }  // namespace
 
 struct SheetEditor::LineRef {
@@ -60,9 +31,12 @@ struct SheetEditor::LineRef {
     QTextLine line;  // invalid when the index is out of range
 };
 
-SheetEditor::SheetEditor(QWidget *parent) : QTextEdit(parent), menuKeys_()
+SheetEditor::SheetEditor(QWidget *parent)
+    : QTextEdit(parent),
+      lengthLimit_(new LengthLimit(this)),
+      menuShortcuts_(new MenuShortcutFilter(this)),
+      thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this))
 {
-    setMenuShortcuts(defaultMenuShortcuts());
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -94,7 +68,7 @@ int SheetEditor::toEditorPosition(int qtPosition) const
 int SheetEditor::toQtPosition(int editorPosition) const
 {
     const QTextDocument *doc = document();
-    const int e = int(std::clamp<qint64>(editorPosition, 0, editorLengthOf(*doc)));
+    const int e = int(std::clamp<qint64>(editorPosition, 0, editorLength(*doc)));
     // The last paragraph whose editor start is at or before e.
     int low = 0;
     int high = doc->blockCount() - 1;
@@ -140,7 +114,7 @@ QString SheetEditor::Text() const
 
 int SheetEditor::textLength() const
 {
-    return int(editorLengthOf(*document()));
+    return int(editorLength(*document()));
 }
 
 bool SheetEditor::isEmpty() const
@@ -155,43 +129,6 @@ QString SheetEditor::toDocumentText(const QString &text)
     QString result = text;
     result.replace(u'\v', kSoftBreak);
     return result;
-}
-
-QString SheetEditor::fitText(const QString &text, qint64 room)
-{
-    if (room <= 0)
-        return {};
-    if (editorLengthOf(text) <= room)
-        return text;
-    qint64 used = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        qsizetype step = 1;
-        qint64 cost = 1;
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            step = 2;
-            cost = 2;
-        } else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
-            cost = 2;
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            step = 2;
-            cost = 2;  // never split a pair
-        }
-        if (used + cost > room)
-            break;
-        used += cost;
-        i += step;
-    }
-    return text.left(i);
-}
-
-qint64 SheetEditor::roomForInsertion() const
-{
-    const QTextCursor cursor = textCursor();
-    const qint64 selected =
-        toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
-    return qint64(maxLength_) - (editorLengthOf(*document()) - selected);
 }
 
 void SheetEditor::emitEdited()
@@ -240,7 +177,7 @@ QString SheetEditor::SelText() const
 
 void SheetEditor::setSelText(const QString &text)
 {
-    const QString fitting = fitText(text, roomForInsertion());
+    const QString fitting = fitText(text, lengthLimit_->room());
     if (fitting.isEmpty() && !textCursor().hasSelection())
         return;  // nothing changes, so the history may stay
     QTextDocument *doc = document();
@@ -287,7 +224,7 @@ void SheetEditor::typeText(const QString &text)
 {
     if (isReadOnly())
         return;
-    const QString fitting = fitText(text, roomForInsertion());
+    const QString fitting = fitText(text, lengthLimit_->room());
     if (!fitting.isEmpty())
         insertAsEdit(fitting);
 }
@@ -417,7 +354,7 @@ void SheetEditor::setLinesText(const QString &text)
         body += line;
         body += u'\n';
     }
-    if (editorLengthOf(body) > maxLength_)
+    if (editorLength(body) > MaxLength())
         throw Error(QStringLiteral("RichEdit line insertion error"));
 
     QTextDocument *doc = document();
@@ -507,37 +444,11 @@ void SheetEditor::insertFromMimeData(const QMimeData *source)
 {
     if (!source || isReadOnly())
         return;
-    const qint64 room = roomForInsertion();
-    // Measure what Qt would insert; rich text is measured as the document it
-    // becomes.
-    qint64 incoming = 0;
-    const QString richFormat = QStringLiteral("application/x-qrichtext");
-    const bool rich = acceptRichText() && (source->hasFormat(richFormat) || source->hasHtml());
-    if (rich) {
-        const QString html = source->hasFormat(richFormat)
-                                 ? QString::fromUtf8(source->data(richFormat))
-                                 : source->html();
-        QTextDocument measured;
-        QTextCursor(&measured).insertFragment(QTextDocumentFragment::fromHtml(html));
-        incoming = editorLengthOf(measured);
-    } else if (source->hasText()) {
-        incoming = editorLengthOf(source->text());
-    } else {
+    const std::optional<QString> cut = lengthLimit_->cutToFit(*source);
+    if (!cut)
         QTextEdit::insertFromMimeData(source);
-        return;
-    }
-    if (incoming <= room) {
-        QTextEdit::insertFromMimeData(source);
-        return;
-    }
-    QString text = source->hasText() ? source->text()
-                                     : QTextDocumentFragment::fromHtml(source->html()).toPlainText();
-    const QString fitting = fitText(text, room);
-    if (fitting.isEmpty()) {
-        QApplication::beep();
-        return;
-    }
-    insertAsEdit(fitting);
+    else if (!cut->isEmpty())
+        insertAsEdit(*cut);
 }
 
 // ---------------------------------------------------------------------------
@@ -572,12 +483,12 @@ void SheetEditor::setBiDiMode(int mode)
 
 int SheetEditor::MaxLength() const
 {
-    return maxLength_;
+    return lengthLimit_->maximum();
 }
 
 void SheetEditor::setMaxLength(int length)
 {
-    maxLength_ = std::max(0, length);
+    lengthLimit_->setMaximum(length);
 }
 
 void SheetEditor::setBaseFont(const QFont &font, const QColor &color)
@@ -614,250 +525,36 @@ QColor SheetEditor::defaultTextColor() const
 }
 
 // ---------------------------------------------------------------------------
-// Keys
-//
-// The main window's menu shortcuts must run their commands while the user
-// types. QTextEdit claims the standard editing keys (Ctrl+A, Ctrl+Z, Ctrl+Y,
-// Ctrl+X/C/V, Del, and depending on the platform's key bindings Ctrl+Del and
-// Ctrl+U) by accepting the shortcut override event, which stops the
-// application's shortcuts. So the editor leaves exactly the menu's keys
-// unclaimed and does not handle them as key presses either: the menu command
-// is the only thing they do.
+// Decorators: each keeps one concern of the editor in a class of its own.
 
 QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
 {
-    return {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_Z),
-            QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_X),
-            QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_V),
-            QKeySequence(Qt::Key_Delete),       QKeySequence(Qt::CTRL | Qt::Key_Delete),
-            QKeySequence(Qt::CTRL | Qt::Key_U)};
+    return MenuShortcutFilter::defaultKeys();
 }
 
 void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
 {
-    menuKeys_.clear();
-    for (const QKeySequence &key : keys) {
-        if (!key.isEmpty())
-            menuKeys_.append(key[0]);
-    }
+    menuShortcuts_->setKeys(keys);
 }
-
-bool SheetEditor::isMenuShortcut(const QKeyEvent *event) const
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    return menuKeys_.contains(QKeyCombination(modifiers, Qt::Key(event->key())));
-}
-
-bool SheetEditor::event(QEvent *e)
-{
-    if (e->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(e))) {
-        e->ignore();
-        return true;
-    }
-    return QTextEdit::event(e);
-}
-
-void SheetEditor::keyPressEvent(QKeyEvent *e)
-{
-    if (isMenuShortcut(e)) {
-        e->ignore();
-        return;
-    }
-    // Alt with a letter is a menu's access key; one that no menu has does
-    // nothing, rather than typing the letter. (AltGr characters carry no Alt.)
-    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier) &&
-        !e->text().isEmpty() && e->text().at(0).isPrint()) {
-        e->ignore();
-        return;
-    }
-    if (!isReadOnly()) {
-        qint64 inserted = 0;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            inserted = e->modifiers() & Qt::ShiftModifier ? 1 : 2;
-        else if (!e->text().isEmpty() && (e->text().at(0).isPrint() || e->text().at(0) == u'\t'))
-            inserted = e->text().size();
-        if (inserted > 0 && inserted > roomForInsertion()) {
-            QApplication::beep();
-            e->accept();
-            return;
-        }
-    }
-    QTextEdit::keyPressEvent(e);
-}
-
-void SheetEditor::inputMethodEvent(QInputMethodEvent *e)
-{
-    if (!e->commitString().isEmpty() && editorLengthOf(e->commitString()) > roomForInsertion()) {
-        QApplication::beep();
-        e->accept();
-        return;
-    }
-    QTextEdit::inputMethodEvent(e);
-}
-
-// ---------------------------------------------------------------------------
-// Links
 
 void SheetEditor::enableLinkDetection()
 {
-    if (highlighter_)
+    if (links_)
         return;
+    // The overlay's first drawing is no edit.
     ++silent_;
-    highlighter_ = new LinkHighlighter(document(), palette().color(QPalette::Link));
-    highlighter_->rehighlight();
+    links_ = new LinkDecorator(this);
     --silent_;
-    viewport()->setMouseTracking(true);
-}
-
-std::pair<int, int> SheetEditor::linkAt(const QPoint &viewportPos) const
-{
-    if (!highlighter_)
-        return {-1, -1};
-    // A right-to-left editor counts its horizontal scroll from the right.
-    const QScrollBar *h = horizontalScrollBar();
-    const int dx = isRightToLeft() ? h->maximum() - h->value() : h->value();
-    const QPointF point(viewportPos.x() + dx, viewportPos.y() + verticalScrollBar()->value());
-    const int position = document()->documentLayout()->hitTest(point, Qt::ExactHit);
-    if (position < 0)
-        return {-1, -1};
-    const QTextBlock block = document()->findBlock(position);
-    const QTextLayout *layout = block.layout();
-    if (!layout)
-        return {-1, -1};
-    // hitTest names the caret place nearest the point; the character under
-    // the point is the one on either side of it whose extent holds the point
-    // (the one before when the point lies in its right half, or in its left
-    // half in right-to-left text).
-    const int caret = position - block.position();
-    const qreal layoutLeft = document()->documentLayout()->blockBoundingRect(block).left() -
-                             layout->boundingRect().left();
-    const qreal x = point.x() - layoutLeft;
-    const auto holds = [&](int index) {
-        if (index < 0 || index >= block.length() - 1)
-            return false;
-        const QTextLine textLine = layout->lineForTextPosition(index);
-        if (!textLine.isValid())
-            return false;
-        const qreal a = textLine.cursorToX(index);
-        const qreal b = textLine.cursorToX(index + 1);
-        return x >= std::min(a, b) && x <= std::max(a, b);
-    };
-    int inBlock = holds(caret) ? caret : holds(caret - 1) ? caret - 1 : -1;
-    if (inBlock < 0)
-        return {-1, -1};
-    for (const LinkSpan &link : findLinks(block.text())) {
-        if (inBlock >= link.start && inBlock < link.start + link.length)
-            return {block.position() + link.start, block.position() + link.start + link.length};
-    }
-    return {-1, -1};
-}
-
-void SheetEditor::updateLinkCursor(const QPoint &viewportPos)
-{
-    const bool overLink = linkAt(viewportPos).first >= 0;
-    if (overLink == linkCursorShown_)
-        return;
-    if (overLink) {
-        savedCursor_ = viewport()->cursor();
-        viewport()->setCursor(Qt::PointingHandCursor);
-    } else {
-        viewport()->setCursor(savedCursor_);
-    }
-    linkCursorShown_ = overLink;
-}
-
-void SheetEditor::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton) {
-        const auto [start, end] = linkAt(e->position().toPoint());
-        if (start >= 0) {
-            // The press belongs to the link alone: the receiver selects and
-            // opens it, and no caret placement may undo that selection.
-            linkPressActive_ = true;
-            e->accept();
-            setFocus(Qt::MouseFocusReason);
-            const int editorStart = toEditorPosition(start);
-            emit linkPressed(editorStart, toEditorPosition(end) - editorStart);
-            return;
-        }
-    }
-    QTextEdit::mousePressEvent(e);
-}
-
-void SheetEditor::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (linkPressActive_ && e->button() == Qt::LeftButton) {
-        linkPressActive_ = false;
-        e->accept();
-        return;
-    }
-    QTextEdit::mouseReleaseEvent(e);
+    connect(links_, &LinkDecorator::pressed, this, [this](int start, int end) {
+        const int editorStart = toEditorPosition(start);
+        emit linkPressed(editorStart, toEditorPosition(end) - editorStart);
+    });
 }
 
 void SheetEditor::paintEvent(QPaintEvent *e)
 {
     QTextEdit::paintEvent(e);
-    paintThickUnderlines(e->rect());
-}
-
-void SheetEditor::paintThickUnderlines(const QRect &area)
-{
-    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    const QFont base = document()->defaultFont();
-    QPainter painter(viewport());
-    QTextBlock block = cursorForPosition(QPoint(0, area.top())).block();
-    if (block.previous().isValid())
-        block = block.previous();  // a tall line of the block above may reach into the area
-    for (; block.isValid(); block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        if (!layout || !block.isVisible())
-            continue;
-        const QRectF bounds = document()->documentLayout()->blockBoundingRect(block).translated(offset);
-        if (bounds.top() > area.bottom())
-            break;
-        if (bounds.bottom() < area.top())
-            continue;
-        // Where the layout's lines are counted from: the block's place, table
-        // cells and frames included.
-        const QPointF origin = bounds.topLeft();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (formats::underlineKind(format) != formats::UnderlineKind::Thick)
-                continue;
-            const QFontMetricsF metrics(format.font().resolve(base));
-            const qreal thickness = std::max<qreal>(2.0, std::round(metrics.lineWidth() * 3));
-            QColor color = format.underlineColor();
-            if (!color.isValid())
-                color = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
-                                                                   : defaultTextColor();
-            const int from = fragment.position() - block.position();
-            const int to = from + fragment.length();
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                const int start = std::max(from, line.textStart());
-                const int end = std::min(to, line.textStart() + line.textLength());
-                if (start >= end)
-                    continue;
-                const qreal x1 = line.cursorToX(start);
-                const qreal x2 = line.cursorToX(end);
-                const qreal y = line.y() + line.ascent() + metrics.underlinePos() - metrics.lineWidth() / 2;
-                painter.fillRect(QRectF(std::min(x1, x2), y, std::abs(x2 - x1), thickness)
-                                     .translated(origin),
-                                 color);
-            }
-        }
-    }
-}
-
-void SheetEditor::mouseMoveEvent(QMouseEvent *e)
-{
-    if (linkPressActive_)
-        e->accept();
-    else
-        QTextEdit::mouseMoveEvent(e);
-    if (highlighter_)
-        updateLinkCursor(e->position().toPoint());
+    thickUnderlines_->paint(e->rect());
 }
 
 // ---------------------------------------------------------------------------

@@ -2,14 +2,12 @@
 
 #include "editing/attributes.h"
 
-#include <QCursor>
-#include <QKeyCombination>
 #include <QKeySequence>
 #include <QList>
 #include <QTextEdit>
 
 #include <functional>
-#include <utility>
+#include <memory>
 
 class QTextBlock;
 class QTextBlockFormat;
@@ -17,7 +15,10 @@ class QTextCharFormat;
 
 namespace velto::editing {
 
-class LinkHighlighter;
+class LengthLimit;
+class LinkDecorator;
+class MenuShortcutFilter;
+class ThickUnderlinePainter;
 
 // The editing control of one sheet.
 //
@@ -38,6 +39,11 @@ class LinkHighlighter;
 //
 // The editor keeps its own document for life: QTextEdit::setDocument() would
 // leave the link overlay and the change notification behind.
+//
+// Concerns beside the editor's own model are decorators attached to it, each
+// in a class of its own: MenuShortcutFilter and LengthLimit filter its key
+// events, LinkDecorator (once link detection is on) its viewport's mouse
+// events, and ThickUnderlinePainter paints over its text.
 class SheetEditor : public QTextEdit {
     Q_OBJECT
 
@@ -132,11 +138,11 @@ public:
     // Marks web and mail addresses as links, for display only: the document,
     // its formats, its undo history and its modified state stay untouched.
     void enableLinkDetection();
-    bool linkDetection() const { return highlighter_ != nullptr; }
+    bool linkDetection() const { return links_ != nullptr; }
 
     // The keys that belong to the main window's menu and must never be taken
-    // by the editor itself (see event()). Each entry is a single key
-    // combination.
+    // by the editor itself (see MenuShortcutFilter). Each entry is a single
+    // key combination.
     static QList<QKeySequence> defaultMenuShortcuts();
     void setMenuShortcuts(const QList<QKeySequence> &keys);
 
@@ -149,12 +155,6 @@ signals:
     void edited();
 
 protected:
-    bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
@@ -164,11 +164,6 @@ private:
 
     // The text between two Qt positions, breaks spelled as in Text().
     QString editorText(int qtFrom, int qtTo) const;
-    bool isMenuShortcut(const QKeyEvent *event) const;
-    // Room left under MaxLength when the selection is replaced.
-    qint64 roomForInsertion() const;
-    // The longest start of `text` that fits `room` editor characters.
-    static QString fitText(const QString &text, qint64 room);
     // Qt's spelling of text given with "\r\n" and "\v" breaks.
     static QString toDocumentText(const QString &text);
     void insertAsEdit(const QString &text);
@@ -183,9 +178,6 @@ private:
     int defaultCharset() const { return defaultCharset_; }
     void setDefaultCharset(int charset) { defaultCharset_ = charset; }
     void markFormatCommand();
-    // Qt has no thick underline: runs of that kind get a bar over the single
-    // line Qt draws for them.
-    void paintThickUnderlines(const QRect &area);
 
     // Paragraphs touched by the selection, in order.
     QList<QTextBlock> selectedBlocks() const;
@@ -197,21 +189,17 @@ private:
     int layoutLineCount() const;
     void ensureLaidOut() const;
 
-    // Link under a point of the viewport: Qt range [start, end), or start -1.
-    std::pair<int, int> linkAt(const QPoint &viewportPos) const;
-    void updateLinkCursor(const QPoint &viewportPos);
-
-    int maxLength_ = kMaxLength;
     bool plainTextMode_ = false;
     int bidiMode_ = 0;
     int defaultCharset_ = 1;  // DEFAULT_CHARSET
     int updateDepth_ = 0;
     int silent_ = 0;  // edited() is not emitted while positive
-    bool linkPressActive_ = false;
-    bool linkCursorShown_ = false;
-    QCursor savedCursor_;
-    QList<QKeyCombination> menuKeys_;
-    LinkHighlighter *highlighter_ = nullptr;
+    // Both filter the editor's key events; the one made last sees them first,
+    // so the menu's keys never count against the length.
+    LengthLimit *lengthLimit_ = nullptr;
+    MenuShortcutFilter *menuShortcuts_ = nullptr;
+    LinkDecorator *links_ = nullptr;
+    std::unique_ptr<ThickUnderlinePainter> thickUnderlines_;
 };
 
 }  // namespace velto::editing

@@ -87,6 +87,95 @@ QPoint characterCentre(SheetEditor &editor, int qtPosition)
     return QPoint((left.center().x() + right.center().x()) / 2, left.center().y());
 }
 
+bool isUnderlineColour(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 90 && c.blue() > 200;
+}
+
+// The viewport as painted for `region` (all of it when empty); the rest of
+// the picture stays white.
+QImage renderViewport(SheetEditor &editor, const QRect &region = QRect())
+{
+    QWidget *viewport = editor.viewport();
+    QImage image(viewport->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRect painted = region.isNull() ? viewport->rect() : region;
+    viewport->render(&image, painted.topLeft(), QRegion(painted));
+    return image;
+}
+
+// Pixels of the underline colour in rows [top, bottom] and outside them.
+std::pair<int, int> underlinePixelsByRows(const QImage &image, int top, int bottom)
+{
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (isUnderlineColour(image.pixelColor(x, y)))
+                ++(y >= top && y <= bottom ? inside : outside);
+        }
+    return {inside, outside};
+}
+
+// 150 numbered lines, the layout asked for with the word "underlined" in it,
+// and 150 more lines. "wrapped paragraph" puts the word late in a paragraph
+// that wraps into many lines, so its first lines lie far above the word; "tall
+// table row" puts it last in a first cell of 30 paragraphs beside one of 40.
+void linesAround(SheetEditor &editor, const QString &layout)
+{
+    QString lines;
+    for (int i = 0; i < 150; ++i)
+        lines += QString("line %1\r\n").arg(i);
+    fill(editor, lines);
+    if (layout == "table cell") {
+        QTextCursor cursor = editor.textCursor();
+        cursor.insertTable(1, 2);
+        cursor.movePosition(QTextCursor::NextCell);
+        cursor.insertText(QStringLiteral("in a cell underlined"));
+        cursor.movePosition(QTextCursor::End);
+        editor.setTextCursor(cursor);
+    } else if (layout == "tall table row") {
+        QTextCursor cursor = editor.textCursor();
+        cursor.insertTable(1, 2);
+        for (int i = 0; i < 29; ++i) {
+            cursor.insertText(QString("first cell %1").arg(i));
+            cursor.insertBlock();
+        }
+        cursor.insertText(QStringLiteral("first cell underlined"));
+        cursor.movePosition(QTextCursor::NextCell);
+        for (int i = 0; i < 40; ++i) {
+            cursor.insertText(QString("second cell %1").arg(i));
+            if (i < 39)
+                cursor.insertBlock();
+        }
+        cursor.movePosition(QTextCursor::End);
+        editor.setTextCursor(cursor);
+    } else if (layout == "wrapped paragraph") {
+        QString paragraph;
+        for (int i = 0; i < 600; ++i)
+            paragraph += QString("w%1 ").arg(i);
+        editor.typeText(paragraph + "underlined and the end\r\n");
+    } else {
+        editor.typeText("underlined\r\n");
+    }
+    editor.typeText(lines);
+    editor.document()->setModified(false);
+}
+
+// Scrolls the caret to the middle of the view.
+void centreCaret(SheetEditor &editor)
+{
+    QScrollBar *scroll = editor.verticalScrollBar();
+    scroll->setValue(scroll->value() + editor.cursorRect().center().y() -
+                     editor.viewport()->height() / 2);
+}
+
+// The editor as it paints without its decorators' painting.
+class BareEditor : public SheetEditor {
+protected:
+    void paintEvent(QPaintEvent *event) override { QTextEdit::paintEvent(event); }
+};
+
 }  // namespace
 
 class TestSheetEditor : public QObject {
@@ -490,6 +579,156 @@ private slots:
                 stray += !near;
             }
         QCOMPARE(stray, 0);
+    }
+
+    // The bars follow the text wherever the view is scrolled to, whether the
+    // whole viewport is repainted or only a band of it.
+    void thickUnderlineAfterScrolling_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("band");
+        for (const char *layout :
+             {"paragraphs", "wrapped paragraph", "table cell", "tall table row"}) {
+            QTest::addRow("%s, whole viewport", layout) << QString(layout) << false;
+            QTest::addRow("%s, band", layout) << QString(layout) << true;
+        }
+    }
+
+    void thickUnderlineAfterScrolling()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, band);
+        SheetEditor &e = shown();
+        linesAround(e, layout);
+        const QTextCursor word = e.document()->find(QStringLiteral("underlined"));
+        QVERIFY(!word.isNull());
+        e.setTextCursor(word);
+        e.SelAttributes().setSize(20);
+        QTextCursor caret = word;
+        caret.setPosition(word.selectionStart());
+        e.setTextCursor(caret);
+        centreCaret(e);
+        const int scrolled = e.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        if (layout == "wrapped paragraph") {  // the paragraph begins above the view
+            const auto *documentLayout = e.document()->documentLayout();
+            QVERIFY(documentLayout->blockBoundingRect(word.block()).top() < scrolled);
+        }
+
+        auto pixels = [&](int kind) {
+            e.setTextCursor(word);
+            e.SelAttributes().setUnderlineType(kind);
+            e.setTextCursor(caret);
+            QTextCursor end = word;
+            end.setPosition(word.selectionEnd());
+            const QRect rows = e.cursorRect(caret).united(e.cursorRect(end)).adjusted(0, 0, 0, 4);
+            const QRect region =
+                band ? QRect(0, rows.top() - 2, e.viewport()->width(), rows.height() + 4) : QRect();
+            return underlinePixelsByRows(renderViewport(e, region), rows.top(), rows.bottom());
+        };
+        const auto [single, singleElsewhere] = pixels(1);
+        const auto [thick, thickElsewhere] = pixels(9);
+        QVERIFY2(single > 20, qPrintable(QString::number(single)));
+        QVERIFY2(thick >= 2 * single,
+                 qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+        QCOMPARE(singleElsewhere, 0);
+        QCOMPARE(thickElsewhere, 0);
+    }
+
+    // Qt lays a document read in one piece out from its start, a piece at a
+    // time. Bars are painted in the part laid out so far, down to its end,
+    // and painting them lays out no more than Qt does for the view.
+    void thickUnderlineWhileLayingOut()
+    {
+        auto paintedLoad = [](int kind) {
+            SheetEditor e;
+            e.resize(400, 300);
+            e.show();
+            if (!QTest::qWaitForWindowExposed(&e))
+                qWarning("editor window not exposed");
+            QTextCharFormat format;
+            velto::formats::setUnderlineKind(format, velto::formats::UnderlineKind(kind));
+            format.setUnderlineColor(QColor(0xFF, 0x00, 0xFF));
+            // Read as a file is: one edit, the caret left at the start.
+            QTextDocument *document = e.document();
+            QTextCursor load(document);
+            load.beginEditBlock();
+            for (int i = 0; i < 5000; ++i) {
+                load.insertText(QString("line %1").arg(i), format);
+                load.insertBlock();
+            }
+            load.endEditBlock();
+            // The view at the end of the part laid out so far. (The scroll
+            // bar's range is Qt's estimate for the whole document.)
+            QTextBlock last = document->begin();
+            while (last.next().isValid() && last.next().layout()->lineCount() > 0)
+                last = last.next();
+            const QRectF end = document->documentLayout()->blockBoundingRect(last);
+            QScrollBar *scroll = e.verticalScrollBar();
+            scroll->setValue(int(end.bottom()) - e.viewport()->height());
+            const QImage image = renderViewport(e);
+            const int scrolled = scroll->value();
+            const QTextBlock third = document->findBlockByNumber(document->blockCount() / 3);
+            const bool laidOutBeyond = third.layout()->lineCount() > 0;
+            return std::tuple(underlinePixelsByRows(image, 0, image.height()).first, scrolled,
+                              laidOutBeyond);
+        };
+        const auto [single, singleScrolled, singleLaidOut] = paintedLoad(1);
+        const auto [thick, thickScrolled, thickLaidOut] = paintedLoad(9);
+        QVERIFY(singleScrolled > 0);
+        QCOMPARE(thickScrolled, singleScrolled);
+        QVERIFY2(single > 100, qPrintable(QString::number(single)));
+        QVERIFY2(thick >= 2 * single,
+                 qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+        QVERIFY(!singleLaidOut);
+        QVERIFY(!thickLaidOut);
+    }
+
+    // Without a thick underline in the text the editor paints exactly what
+    // Qt paints, also when the document once had one.
+    void noThickUnderlinePaintsAsQt_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("kind");  // the underline given to the word
+        QTest::addColumn<bool>("thickBefore");
+        QTest::newRow("plain lines") << "paragraphs" << 0 << false;
+        QTest::newRow("single underline") << "paragraphs" << 1 << false;
+        QTest::newRow("double underline in a cell") << "table cell" << 3 << false;
+        QTest::newRow("wave in a wrapped paragraph") << "wrapped paragraph" << 8 << false;
+        QTest::newRow("thick underline taken off") << "paragraphs" << 1 << true;
+    }
+
+    void noThickUnderlinePaintsAsQt()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, kind);
+        QFETCH(bool, thickBefore);
+        BareEditor bare;
+        QImage images[2];
+        SheetEditor *editors[2] = {&shown(), &bare};
+        for (int i = 0; i < 2; ++i) {
+            SheetEditor &e = *editors[i];
+            e.resize(400, 300);
+            e.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&e));
+            linesAround(e, layout);
+            const QTextCursor word = e.document()->find(QStringLiteral("underlined"));
+            e.setTextCursor(word);
+            e.SelAttributes().setStyle(FontStyle::Bold);
+            if (thickBefore)
+                e.SelAttributes().setUnderlineType(9);
+            e.SelAttributes().setUnderlineType(kind);
+            QTextCursor caret = word;
+            caret.setPosition(word.selectionStart());
+            e.setTextCursor(caret);
+            e.setReadOnly(true);  // no caret to blink
+            centreCaret(e);
+            images[i] = renderViewport(e);
+        }
+        QVERIFY(editors[0]->verticalScrollBar()->value() > 0);
+        QCOMPARE(editors[0]->verticalScrollBar()->value(),
+                 editors[1]->verticalScrollBar()->value());
+        QCOMPARE(images[0], images[1]);
     }
 
     // A font without a colour of its own keeps the colours of the text.
@@ -1001,6 +1240,64 @@ private slots:
         QCOMPARE(e.Text(), text);
     }
 
+    // Input method text is taken whole or refused whole.
+    void maxLengthOnInputMethod_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fits") << "xyz" << "abxyz";
+        QTest::newRow("one too many") << "wxyz" << "ab";
+        QTest::newRow("break counts two") << "x\ny" << "ab";
+    }
+
+    void maxLengthOnInputMethod()
+    {
+        QFETCH(QString, commit);
+        QFETCH(QString, text);
+        SheetEditor &e = shown();
+        fill(e, "ab");
+        e.setMaxLength(5);
+        e.setSelStart(2);
+        QInputMethodEvent event;
+        event.setCommitString(commit);
+        QApplication::sendEvent(&e, &event);
+        QCOMPARE(e.Text(), text);
+    }
+
+    // A full editor swallows the keys that would type; the keys that belong
+    // to the menus still go on to the window.
+    void fullEditorKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        const auto none = Qt::KeyboardModifiers();
+        QTest::newRow("letter") << int(Qt::Key_X) << none << "x" << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << none << "\r" << true;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "\t" << true;
+        QTest::newRow("Alt+letter")
+            << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << "x" << false;
+        QTest::newRow("Del") << int(Qt::Key_Delete) << none << "\x7f" << false;
+    }
+
+    void fullEditorKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        SheetEditor &e = shown();
+        fill(e, "abc");
+        e.setMaxLength(3);
+        e.setSelStart(1);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        event.ignore();
+        QApplication::sendEvent(&e, &event);
+        QCOMPARE(event.isAccepted(), accepted);
+        QCOMPARE(e.Text(), QString("abc"));
+    }
+
     void shortcutOverrideLeftToTheMenu_data()
     {
         QTest::addColumn<int>("key");
@@ -1105,6 +1402,38 @@ private slots:
         QCOMPARE(e.SelLength(), 0);
         QTest::keyClick(&e, Qt::Key_Tab);
         QCOMPARE(e.Text(), QString("ab\tc defx"));
+    }
+
+    // Alt with a letter belongs to the menus, typed or not; AltGr characters
+    // arrive with Ctrl and Alt together and are typed.
+    void altLettersAreNotTyped_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        const auto alt = Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("Alt+letter") << int(Qt::Key_P) << alt << "p" << "";
+        QTest::newRow("Alt+Cyrillic letter") << int(Qt::Key_P) << alt << "з" << "";
+        QTest::newRow("Alt+Shift+letter")
+            << int(Qt::Key_P) << (alt | Qt::ShiftModifier) << "P" << "";
+        QTest::newRow("AltGr character")
+            << int(Qt::Key_E) << (alt | Qt::ControlModifier) << "€" << "€";
+        QTest::newRow("Shift+letter")
+            << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "P" << "P";
+    }
+
+    void altLettersAreNotTyped()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        SheetEditor &e = shown();
+        QTest::sendKeyEvent(QTest::Press, &e, Qt::Key(key), text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, &e, Qt::Key(key), text, modifiers);
+        QCOMPARE(e.Text(), typed);
+        QCOMPARE(e.document()->isModified(), !typed.isEmpty());
     }
 
     void linkDetectionIsDisplayOnly()
@@ -1273,6 +1602,24 @@ private slots:
         sendMouse(e.viewport(), QEvent::MouseButtonPress, characterCentre(e, 10), Qt::LeftButton);
         sendMouse(e.viewport(), QEvent::MouseButtonRelease, characterCentre(e, 10), Qt::LeftButton);
         QCOMPARE(pressed.count(), 0);
+    }
+
+    void disabledEditorHasNoLinks()
+    {
+        SheetEditor &e = shown();
+        fill(e, "see http://example.com/a");
+        e.enableLinkDetection();
+        e.setEnabled(false);
+        QSignalSpy pressed(&e, &SheetEditor::linkPressed);
+        const QPoint onLink = characterCentre(e, 10);
+        sendMouse(e.viewport(), QEvent::MouseMove, onLink, Qt::NoButton);
+        QVERIFY(e.viewport()->cursor().shape() != Qt::PointingHandCursor);
+        sendMouse(e.viewport(), QEvent::MouseButtonPress, onLink, Qt::LeftButton);
+        sendMouse(e.viewport(), QEvent::MouseButtonRelease, onLink, Qt::LeftButton);
+        QCOMPARE(pressed.count(), 0);
+        e.setEnabled(true);
+        sendMouse(e.viewport(), QEvent::MouseButtonPress, onLink, Qt::LeftButton);
+        QCOMPARE(pressed.count(), 1);
     }
 
     void modeSwitchesKeepTextAndSelection_data()

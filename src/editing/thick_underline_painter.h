@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QTextFormat>
+
+class QRect;
+class QTextBlock;
+class QTextEdit;
+
+namespace velto::editing {
+
+// Qt has no thick underline: runs of that kind get a bar over the single line
+// Qt draws for them, painted on the editor's viewport after the editor has
+// drawn its text.
+//
+// It runs on every repaint, a caret blink included, so it costs nothing for a
+// document without a thick underline and, for one with, reads only the
+// paragraphs in view.
+class ThickUnderlinePainter {
+public:
+    explicit ThickUnderlinePainter(const QTextEdit *editor);
+
+    // Paints the bars that fall in `area`, in viewport coordinates.
+    void paint(const QRect &area);
+
+private:
+    bool documentHasThickUnderline();
+    // The paragraph to start painting from for an area whose top lies at
+    // `top` in document coordinates.
+    QTextBlock firstBlockReaching(qreal top) const;
+
+    const QTextEdit *editor_;
+    // The document's formats when last looked at, and whether one of them
+    // is a thick underline.
+    QList<QTextFormat> formatsSeen_;
+    bool thickSeen_ = false;
+};
+
+}  // namespace velto::editing
