@@ -8,12 +8,16 @@
 #include "formats/document_properties.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -449,6 +453,26 @@ void SheetEditor::insertFromMimeData(const QMimeData *source)
         QTextEdit::insertFromMimeData(source);
     else if (!cut->isEmpty())
         insertAsEdit(*cut);
+}
+
+QVariant SheetEditor::loadResource(int type, const QUrl &name)
+{
+    // Qt decodes data: addresses itself once this returns nothing.
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return {};
+    // Anything else would be read from disk (a pasted <img src="file:///dev/zero">
+    // reads without end; a relative name is looked up in the working folder,
+    // and Qt loads a picture by its name itself when it gets an empty one).
+    // A small grey box stands in for such a picture instead.
+    if (type == QTextDocument::ImageResource) {
+        QImage box(16, 16, QImage::Format_ARGB32);
+        box.fill(Qt::transparent);
+        QPainter painter(&box);
+        painter.setPen(Qt::gray);
+        painter.drawRect(box.rect().adjusted(0, 0, -1, -1));
+        return box;
+    }
+    return QByteArray();
 }
 
 // ---------------------------------------------------------------------------

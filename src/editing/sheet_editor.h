@@ -157,6 +157,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    // Pictures come only from the document itself (files it was loaded from,
+    // pictures pasted as data) and from data: addresses; a picture named by a
+    // file, a relative name or a network address is never read.
+    QVariant loadResource(int type, const QUrl &name) override;
 
 private:
     friend class TextAttributes;

@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "formats/rtf_writer.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_properties.h"
 
@@ -18,6 +19,10 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QScrollBar>
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using namespace velto::editing;
@@ -354,6 +359,54 @@ private slots:
         e.setSelStart(0);
         e.setSelLength(2);
         QCOMPARE(e.SelAttributes().Size(), 18);
+    }
+
+    // Pasted HTML brings its pictures only inside the clipboard data: a
+    // picture named by a file path or a relative name is never read from
+    // disk, nor saved with the document.
+    void pastedHtmlReadsNoFiles()
+    {
+        QTemporaryDir dir;
+        QImage secret(3, 3, QImage::Format_RGB32);
+        secret.fill(Qt::red);
+        const QString secretPath = dir.filePath("secret.png");
+        QVERIFY(secret.save(secretPath));
+        QImage inline_(2, 2, QImage::Format_RGB32);
+        inline_.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(inline_.save(&buffer, "PNG"));
+        const QString dataUrl = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+
+        SheetEditor &e = *editor_;
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<p>x <img src=\"%1\"> <img src=\"secret.png\"> "
+                                     "<img src=\"%2\"> y</p>")
+                          .arg(QUrl::fromLocalFile(secretPath).toString(), dataUrl));
+        QApplication::clipboard()->setMimeData(data);
+        e.PasteFromClipboard();
+        e.document()->documentLayout()->documentSize();
+        e.viewport()->grab();
+        QDir::setCurrent(previous);
+
+        QTextDocument *doc = e.document();
+        for (const QString &name : {QUrl::fromLocalFile(secretPath).toString(), QString("secret.png")}) {
+            const QImage shown = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            QVERIFY2(shown.size() != secret.size() && shown.pixelColor(1, 1) != QColor(Qt::red),
+                     qPrintable(name));
+        }
+        QCOMPARE(doc->resource(QTextDocument::ImageResource, QUrl(dataUrl)).value<QImage>().size(),
+                 QSize(2, 2));
+        // Nothing of the file reaches a saved document either.
+        const QByteArray rtf = velto::formats::writeRtf(*doc, doc->defaultFont(), Qt::black);
+        QByteArray secretPng;
+        QBuffer secretBuffer(&secretPng);
+        secretBuffer.open(QIODevice::WriteOnly);
+        QVERIFY(secret.save(&secretBuffer, "PNG"));
+        QVERIFY(!rtf.contains(secretPng.toHex().left(64)));
     }
 
     void typeTextIsUndoable()
