@@ -457,8 +457,12 @@ void SheetEditor::insertFromMimeData(const QMimeData *source)
 
 QVariant SheetEditor::loadResource(int type, const QUrl &name)
 {
-    // Qt decodes data: addresses itself once this returns nothing.
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+    // Qt decodes data: addresses itself once this returns nothing; the
+    // document's own pictures are its resources or nothing at all (a free
+    // name is found by asking for names until one is unknown).
+    static const QString ownPictures = QUrl(formats::pictureResourceName(1)).scheme();
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0 ||
+        name.scheme() == ownPictures)
         return {};
     // Anything else would be read from disk (a pasted <img src="file:///dev/zero">
     // reads without end; a relative name is looked up in the working folder,
