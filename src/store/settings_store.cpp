@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/folders.h"
+#include "common/regular_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QLockFile>
 #include <QtDebug>
 
+#include <cstdio>
 #include <exception>
 
 namespace velto::store {
@@ -59,43 +61,83 @@ struct Loaded {
     QByteArray bytes;
 };
 
-// A file that is not a registry file is put aside under a new name, never
-// written over, and the user hears of it once; the store then starts afresh.
-void putAside(const QString &path, const QString &why) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, aside))
-        throw Error(QStringLiteral("Файл настроек «%1» повреждён, и его не удалось сохранить "
-                                   "под другим именем.")
-                        .arg(path));
-    const QString message =
-        QStringLiteral("Файл настроек «%1» повреждён (%2). Он сохранён как «%3»; "
-                       "настройки взяты по умолчанию.")
-            .arg(path, why, aside);
+// The largest settings file read. The program's own files stay far below it;
+// anything larger is no settings file of ours and would only fill memory.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+void tell(const QString &message) {
     if (noticeHandler())
         noticeHandler()(message);
     else
         qWarning().noquote() << message;
 }
 
+// Moves the file out of the way under a new name beside it, with `kind` in
+// that name. A rename moves the directory entry only: a FIFO is not opened, a
+// link keeps pointing where it did, and no byte of the file is touched.
+QString putAside(const QString &path, const QString &kind) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString base = path + QLatin1Char('.') + kind + QLatin1Char('-') + stamp;
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QStringLiteral("-%1").arg(n);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return {};
+    return aside;
+}
+
+// A file that is not a registry file is put aside, never written over, and
+// the user hears of it once; the store then starts afresh.
+void putAsideDamaged(const QString &path, const QString &why) {
+    const QString aside = putAside(path, QStringLiteral("damaged"));
+    if (aside.isEmpty())
+        throw Error(QStringLiteral("Файл настроек «%1» повреждён, и его не удалось сохранить "
+                                   "под другим именем.")
+                        .arg(path));
+    tell(QStringLiteral("Файл настроек «%1» повреждён (%2). Он сохранён как «%3»; "
+                        "настройки взяты по умолчанию.")
+             .arg(path, why, aside));
+}
+
+// Neither read nor written over: a FIFO, a device or a folder in the file's
+// place, or a file too large to be ours. Writing the settings beside it
+// would replace it, so it goes aside unopened, as a damaged file does.
+void putAsideRefused(const QString &path, const QString &why) {
+    const QString aside = putAside(path, QStringLiteral("refused"));
+    if (aside.isEmpty())
+        throw Error(QStringLiteral("Файл настроек «%1» не прочитан (%2), и его не удалось "
+                                   "убрать под другим именем; настройки не записываются.")
+                        .arg(path, why));
+    tell(QStringLiteral("Файл настроек «%1» не прочитан (%2). Он сохранён как «%3»; "
+                        "настройки взяты по умолчанию.")
+             .arg(path, why, aside));
+}
+
 Loaded load(const QString &path) {
     Loaded result;
-    QFile file(path);
-    if (!file.exists())
-        return result;
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<files::ReadFailure> failure =
+        files::readRegularFile(path, kMaxFileSize, result.bytes);
+    if (failure) {
+        switch (failure->kind) {
+            case files::ReadFailure::Kind::Missing:
+                return result;
+            case files::ReadFailure::Kind::NotRegular:
+            case files::ReadFailure::Kind::TooLarge:
+                putAsideRefused(path, files::describe(*failure, kMaxFileSize));
+                return result;
+            case files::ReadFailure::Kind::Open:
+            case files::ReadFailure::Kind::Read:
+                break;
+        }
         throw Error(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
-                        .arg(path, file.errorString()));
-    result.bytes = file.readAll();
+                        .arg(path, files::describe(*failure, kMaxFileSize)));
+    }
     if (result.bytes.isEmpty())
         return result;
     QString why;
     std::optional<RegistryTree> tree = regfile::parse(result.bytes, &why);
     if (!tree) {
-        file.close();
-        putAside(path, why);
+        putAsideDamaged(path, why);
         result.bytes.clear();
         return result;
     }

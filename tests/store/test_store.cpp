@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QSysInfo>
+
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using velto::store::Group;
 using velto::store::Store;
@@ -21,9 +25,48 @@ namespace {
 
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 
+// What a test puts where a file should be: a FIFO, a folder, a link to an
+// endless device, or a regular file of `size` bytes (sparse, so cheap).
+enum class Occupant { Fifo, Folder, EndlessLink, LargeFile };
+
+void occupy(const QString &path, Occupant occupant, qint64 size = 0) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (occupant) {
+        case Occupant::Fifo:
+            if (::mkfifo(native.constData(), 0600) != 0)
+                throw std::runtime_error("cannot make the FIFO " + native.toStdString());
+            return;
+        case Occupant::Folder:
+            if (!QDir().mkpath(path))
+                throw std::runtime_error("cannot make the folder " + native.toStdString());
+            return;
+        case Occupant::EndlessLink:
+            if (::symlink("/dev/zero", native.constData()) != 0)
+                throw std::runtime_error("cannot make the link " + native.toStdString());
+            return;
+        case Occupant::LargeFile: {
+            writeFile(path, kHeader);
+            QFile file(path);
+            if (!file.resize(size))
+                throw std::runtime_error("cannot grow " + native.toStdString());
+            return;
+        }
+    }
+}
+
+// The type of what stands at `path`, links not followed.
+mode_t typeAt(const QString &path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & S_IFMT;
+}
+
 
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Occupant)
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -345,6 +388,49 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(failed);
         QCOMPARE(fileContents(path_), before);
+    }
+
+    // Whatever stands in the settings file's place that is no regular file,
+    // or is too large to be one of ours, is neither read nor written over: it
+    // goes aside unopened, the user hears of it once, and the settings start
+    // afresh and are kept.
+    void unreadableOccupantIsPutAside_data() {
+        QTest::addColumn<Occupant>("occupant");
+        QTest::addColumn<qint64>("size");
+
+        QTest::newRow("FIFO") << Occupant::Fifo << qint64(0);
+        QTest::newRow("folder") << Occupant::Folder << qint64(0);
+        QTest::newRow("link to /dev/zero") << Occupant::EndlessLink << qint64(0);
+        QTest::newRow("over 64 MB") << Occupant::LargeFile << qint64(64 * 1024 * 1024 + 1);
+    }
+
+    void unreadableOccupantIsPutAside() {
+        QFETCH(Occupant, occupant);
+        QFETCH(qint64, size);
+        const QString folder = QFileInfo(path_).absolutePath();
+        QDir().mkpath(folder);
+        occupy(path_, occupant, size);
+        const mode_t type = typeAt(path_);
+        {
+            Group g(store());
+            QCOMPARE(g.readString("setup", "Name", "default"), QString("default"));
+            g.writeString("setup", "Name", "kept");
+        }
+        QVERIFY(failures_.isEmpty());
+        QCOMPARE(notices_.size(), 1);
+        const QStringList aside =
+            QDir(folder).entryList({"registry.reg.refused-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(notices_.first().contains(aside.first()), qPrintable(notices_.first()));
+        const QString asidePath = folder + "/" + aside.first();
+        QCOMPARE(typeAt(asidePath), type);
+        if (occupant == Occupant::EndlessLink)
+            QCOMPARE(QFile::symLinkTarget(asidePath), QString("/dev/zero"));
+        if (occupant == Occupant::LargeFile)
+            QCOMPARE(QFileInfo(asidePath).size(), size);
+        Group g(store());
+        QCOMPARE(g.readString("setup", "Name", "default"), QString("kept"));
+        QCOMPARE(notices_.size(), 1);
     }
 
     void unwritableFolder() {
