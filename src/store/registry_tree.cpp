@@ -229,15 +229,18 @@ std::optional<QByteArray> parseHexBytes(const QString &data) {
     return bytes;
 }
 
+// The string's terminating NUL is dropped, and only that one: a NUL inside
+// the text is part of the value and comes back with it.
 QString decodeUtf16Le(const QByteArray &bytes) {
     QString text;
+    text.reserve(bytes.size() / 2);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
         const char16_t unit = static_cast<unsigned char>(bytes[i]) |
                               (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (unit == 0)
-            break;
         text += QChar(unit);
     }
+    if (text.endsWith(QChar(u'\0')))
+        text.chop(1);
     return text;
 }
 

@@ -216,6 +216,12 @@ private slots:
             << "one\r\ntwo\nthree" << QByteArray("\"Name\"=hex(1):6f,00,6e,00,65,00,0d,00,0a,00");
         QTest::newRow("long with a line break")
             << QString(60, QChar(u'ж')) + "\n" << QByteArray("\"Name\"=hex(1):36,04,36,04");
+        QTest::newRow("NUL inside")
+            << QString::fromUtf16(u"a\0b", 3) << QByteArray("\"Name\"=hex(1):61,00,00,00,62,00,00,00\r\n");
+        QTest::newRow("NUL at the end")
+            << QString::fromUtf16(u"a\0", 2) << QByteArray("\"Name\"=hex(1):61,00,00,00,00,00\r\n");
+        QTest::newRow("only NULs")
+            << QString::fromUtf16(u"\0\0", 2) << QByteArray("\"Name\"=hex(1):00,00,00,00,00,00\r\n");
     }
 
     void textsRoundTrip() {
