@@ -6,12 +6,16 @@
 #include "common/regular_file.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QtDebug>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -36,6 +40,21 @@ QString fullPath(const QString &keyPath) { return kHive + QLatin1Char('\\') + ke
 
 QString sectionPath(const QString &section) { return kRoot + QLatin1Char('\\') + section; }
 
+// Why the lock file's place cannot hold a lock, or an empty string when it can:
+// it is free or a regular file. A folder, a FIFO or a link there would never
+// be a lock and reading it as one could wait forever.
+QString unusableLockPath(const QString &lockPath) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &info) != 0)
+        return {};
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("на месте файла блокировки «%1» находится папка").arg(lockPath);
+    return QStringLiteral("на месте файла блокировки «%1» находится не обычный файл")
+        .arg(lockPath);
+}
+
 // Holds the inter-process lock for one read or one read-modify-write of the file.
 class FileLock {
 public:
@@ -43,16 +62,50 @@ public:
         const QString dir = QFileInfo(store.path()).absolutePath();
         if (!QDir().mkpath(dir))
             throw Error(QStringLiteral("Не удалось создать папку настроек «%1».").arg(dir));
-        if (!lock_.tryLock(store.lockTimeoutMs())) {
-            if (lock_.error() == QLockFile::LockFailedError)
+        const QString lockPath = store.path() + QStringLiteral(".lock");
+        QElapsedTimer waited;
+        waited.start();
+        bool ownerless = false;
+        for (int attempt = 0;; ++attempt) {
+            if (const QString why = unusableLockPath(lockPath); !why.isEmpty())
+                throw unusable(store.path(), why);
+            const qint64 left = store.lockTimeoutMs() - waited.elapsed();
+            if (lock_.tryLock(attempt == 0 ? 0 : int(std::clamp<qint64>(left, 0, 100))))
+                return;
+            if (lock_.error() == QLockFile::PermissionError)
+                throw unusable(store.path(),
+                               QStringLiteral("нет прав на запись в папку «%1»").arg(dir));
+            if (lock_.error() != QLockFile::LockFailedError)
+                throw unusable(store.path(), QString());
+            // A lock whose owner has ended is stale at once; QLockFile sees to
+            // that when the file names its owner. A file naming no owner would
+            // only go stale after QLockFile's half minute. Its owner cannot be
+            // asked, so it is taken as stale when seen so twice a try apart:
+            // a live QLockFile owner fills the file the moment it creates it,
+            // and holds a lock on it that keeps its removal from succeeding.
+            if (!lock_.getLockInfo(nullptr, nullptr, nullptr)) {
+                if (ownerless && lock_.removeStaleLockFile()) {
+                    ownerless = false;
+                    continue;
+                }
+                ownerless = true;
+            } else {
+                ownerless = false;
+            }
+            if (waited.elapsed() >= store.lockTimeoutMs())
                 throw Error(QStringLiteral("Файл настроек «%1» занят другой программой.")
                                 .arg(store.path()));
-            throw Error(QStringLiteral("Не удалось заблокировать файл настроек «%1».")
-                            .arg(store.path()));
         }
     }
 
 private:
+    static Error unusable(const QString &path, const QString &why) {
+        if (why.isEmpty())
+            return Error(QStringLiteral("Не удалось заблокировать файл настроек «%1».").arg(path));
+        return Error(
+            QStringLiteral("Не удалось заблокировать файл настроек «%1»: %2.").arg(path, why));
+    }
+
     QLockFile lock_;
 };
 

@@ -439,6 +439,69 @@ private slots:
         QCOMPARE(notices_.size(), 1);
     }
 
+    // A lock file naming no live owner holds nobody up: left behind empty or
+    // garbled, or naming a process of this host that has ended.
+    void staleLockIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("lockContents");
+
+        QProcess ended;
+        ended.start("true", QStringList());
+        ended.waitForStarted();
+        const qint64 gone = ended.processId();
+        ended.waitForFinished();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not a lock\n\n");
+        QTest::newRow("owner ended")
+            << QByteArray::number(gone) + "\nstore_writer\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+
+    void staleLockIsTakenOver() {
+        QFETCH(QByteArray, lockContents);
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        writeFile(path_ + ".lock", lockContents);
+        Store s(path_);
+        // Longer than never, shorter than QLockFile's own half minute for a
+        // lock file it cannot read.
+        s.setLockTimeoutMs(20000);
+        try {
+            Group g(s);
+            g.writeString("setup", "Name", "written");
+            g.release();
+        } catch (const velto::Error &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        Group g(store());
+        QCOMPARE(g.readString("setup", "Name", ""), QString("written"));
+    }
+
+    // Something in the lock file's place that can never be a lock is reported
+    // as what it is, not as another program holding the settings.
+    void unusableLockPath_data() {
+        QTest::addColumn<Occupant>("occupant");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("folder") << Occupant::Folder << QString("папка");
+        QTest::newRow("FIFO") << Occupant::Fifo << QString("не обычный файл");
+        QTest::newRow("link") << Occupant::EndlessLink << QString("не обычный файл");
+    }
+
+    void unusableLockPath() {
+        QFETCH(Occupant, occupant);
+        QFETCH(QString, reason);
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        occupy(path_ + ".lock", occupant);
+        QString message;
+        try {
+            Group g(store());
+        } catch (const velto::Error &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains("занят"), qPrintable(message));
+        QVERIFY(message.contains(path_ + ".lock"));
+    }
+
     void unwritableFolder() {
         // Even root cannot create a folder below a plain file.
         const QString blocker = dir_.filePath("blocker");
