@@ -2,9 +2,9 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/regular_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -25,10 +25,12 @@ void RecentList::add(const QString &path) {
 }
 
 void RecentList::load(const QString &file) {
-    QFile f(file);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    // Ten paths take a few kilobytes; a FIFO, a device or anything larger is
+    // no list of ours and is passed over like an unreadable file.
+    constexpr qint64 kMaxFileSize = 1024 * 1024;
+    QByteArray bytes;
+    if (files::readRegularFile(file, kMaxFileSize, bytes))
         return;
-    const QByteArray bytes = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {

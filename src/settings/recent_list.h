@@ -24,7 +24,8 @@ public:
 
     // "menu.dat": ten lines, each ending in CR LF. Written as UTF-8, since paths
     // need not fit Windows-1251; read as Windows-1251 when not valid UTF-8. A
-    // short file fills what it has; a missing file changes nothing.
+    // short file fills what it has; a missing or unreadable file, or one that
+    // is no regular file or is over a megabyte, changes nothing.
     void load(const QString &file);
     void save(const QString &file) const;  // throws velto::Error
 

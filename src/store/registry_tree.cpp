@@ -3,24 +3,37 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <iterator>
 
 namespace velto::store {
 
-namespace {
-
-bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- RegistryKey
 
+// Folds each code point on its own, as QString::compare(Qt::CaseInsensitive)
+// does, so that the index and that comparison agree on which names are equal.
+QString RegistryKey::foldedName(const QString &name) {
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t code = name[i].unicode();
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
+        code = QChar::toCaseFolded(code);
+        if (QChar::requiresSurrogates(code)) {
+            folded += QChar(QChar::highSurrogate(code));
+            folded += QChar(QChar::lowSurrogate(code));
+        } else {
+            folded += QChar(static_cast<char16_t>(code));
+        }
+    }
+    return folded;
+}
+
 RegistryKey *RegistryKey::child(const QString &name) {
-    for (auto &c : children_)
-        if (sameName(c->name_, name))
-            return c.get();
-    return nullptr;
+    const auto found = childIndex_.constFind(foldedName(name));
+    return found == childIndex_.cend() ? nullptr : found.value()->get();
 }
 
 const RegistryKey *RegistryKey::child(const QString &name) const {
@@ -28,53 +41,59 @@ const RegistryKey *RegistryKey::child(const QString &name) const {
 }
 
 RegistryKey &RegistryKey::ensureChild(const QString &name) {
-    if (RegistryKey *existing = child(name))
-        return *existing;
+    QString folded = foldedName(name);
+    const auto found = childIndex_.constFind(folded);
+    if (found != childIndex_.cend())
+        return **found.value();
     children_.push_back(std::make_unique<RegistryKey>(name));
+    childIndex_.insert(std::move(folded), std::prev(children_.end()));
     return *children_.back();
 }
 
 bool RegistryKey::removeChild(const QString &name) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto &c) { return sameName(c->name_, name); });
-    if (it == children_.end())
+    const auto found = childIndex_.find(foldedName(name));
+    if (found == childIndex_.end())
         return false;
-    children_.erase(it);
+    children_.erase(found.value());
+    childIndex_.erase(found);
     return true;
 }
 
 const RegistryValue *RegistryKey::value(const QString &name) const {
-    for (const auto &v : values_)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+    const auto found = valueIndex_.constFind(foldedName(name));
+    return found == valueIndex_.cend() ? nullptr : &*found.value();
 }
 
 void RegistryKey::setValue(RegistryValue value) {
-    for (auto &v : values_) {
-        if (sameName(v.name, value.name)) {
-            value.name = v.name;  // the first spelling stays
-            v = std::move(value);
-            return;
-        }
+    QString folded = foldedName(value.name);
+    const auto found = valueIndex_.constFind(folded);
+    if (found != valueIndex_.cend()) {
+        RegistryValue &existing = *found.value();
+        value.name = existing.name;  // the first spelling stays
+        existing = std::move(value);
+        return;
     }
     values_.push_back(std::move(value));
+    valueIndex_.insert(std::move(folded), std::prev(values_.end()));
 }
 
 bool RegistryKey::removeValue(const QString &name) {
-    auto it = std::find_if(values_.begin(), values_.end(),
-                           [&](const auto &v) { return sameName(v.name, name); });
-    if (it == values_.end())
+    const auto found = valueIndex_.find(foldedName(name));
+    if (found == valueIndex_.end())
         return false;
-    values_.erase(it);
+    values_.erase(found.value());
+    valueIndex_.erase(found);
     return true;
 }
 
 std::unique_ptr<RegistryKey> RegistryKey::clone() const {
     auto copy = std::make_unique<RegistryKey>(name_);
-    copy->values_ = values_;
-    for (const auto &c : children_)
+    for (const RegistryValue &v : values_)
+        copy->setValue(v);
+    for (const auto &c : children_) {
         copy->children_.push_back(c->clone());
+        copy->childIndex_.insert(foldedName(c->name_), std::prev(copy->children_.end()));
+    }
     return copy;
 }
 
@@ -210,15 +229,18 @@ std::optional<QByteArray> parseHexBytes(const QString &data) {
     return bytes;
 }
 
+// The string's terminating NUL is dropped, and only that one: a NUL inside
+// the text is part of the value and comes back with it.
 QString decodeUtf16Le(const QByteArray &bytes) {
     QString text;
+    text.reserve(bytes.size() / 2);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
         const char16_t unit = static_cast<unsigned char>(bytes[i]) |
                               (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (unit == 0)
-            break;
         text += QChar(unit);
     }
+    if (text.endsWith(QChar(u'\0')))
+        text.chop(1);
     return text;
 }
 

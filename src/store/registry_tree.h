@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,9 +23,14 @@ struct RegistryValue {
 };
 
 // A key of the tree. Names of keys and values compare without regard to case
-// and keep the spelling of their first write.
+// and keep the spelling of their first write. Children and values keep the
+// order they were added in, which is the order of the file; a key holding tens
+// of thousands of them still finds, adds and removes each in constant time.
 class RegistryKey {
 public:
+    using Children = std::list<std::unique_ptr<RegistryKey>>;
+    using Values = std::list<RegistryValue>;
+
     explicit RegistryKey(QString name = {}) : name_(std::move(name)) {}
 
     const QString &name() const { return name_; }
@@ -32,19 +39,25 @@ public:
     const RegistryKey *child(const QString &name) const;
     RegistryKey &ensureChild(const QString &name);
     bool removeChild(const QString &name);
-    const std::vector<std::unique_ptr<RegistryKey>> &children() const { return children_; }
+    const Children &children() const { return children_; }
 
     const RegistryValue *value(const QString &name) const;
     void setValue(RegistryValue value);
     bool removeValue(const QString &name);
-    const std::vector<RegistryValue> &values() const { return values_; }
+    const Values &values() const { return values_; }
 
     std::unique_ptr<RegistryKey> clone() const;
 
+    // The form of a name that two names equal but for case share.
+    static QString foldedName(const QString &name);
+
 private:
     QString name_;
-    std::vector<std::unique_ptr<RegistryKey>> children_;
-    std::vector<RegistryValue> values_;
+    Children children_;
+    Values values_;
+    // Folded name to the entry; list iterators stay valid while others come and go.
+    QHash<QString, Children::iterator> childIndex_;
+    QHash<QString, Values::iterator> valueIndex_;
 };
 
 // A whole registry as a tree whose top-level keys are the hives

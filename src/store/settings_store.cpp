@@ -3,14 +3,20 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/folders.h"
+#include "common/regular_file.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QtDebug>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 
 namespace velto::store {
@@ -34,6 +40,21 @@ QString fullPath(const QString &keyPath) { return kHive + QLatin1Char('\\') + ke
 
 QString sectionPath(const QString &section) { return kRoot + QLatin1Char('\\') + section; }
 
+// Why the lock file's place cannot hold a lock, or an empty string when it can:
+// it is free or a regular file. A folder, a FIFO or a link there would never
+// be a lock and reading it as one could wait forever.
+QString unusableLockPath(const QString &lockPath) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &info) != 0)
+        return {};
+    if (S_ISREG(info.st_mode))
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("на месте файла блокировки «%1» находится папка").arg(lockPath);
+    return QStringLiteral("на месте файла блокировки «%1» находится не обычный файл")
+        .arg(lockPath);
+}
+
 // Holds the inter-process lock for one read or one read-modify-write of the file.
 class FileLock {
 public:
@@ -41,16 +62,50 @@ public:
         const QString dir = QFileInfo(store.path()).absolutePath();
         if (!QDir().mkpath(dir))
             throw Error(QStringLiteral("Не удалось создать папку настроек «%1».").arg(dir));
-        if (!lock_.tryLock(store.lockTimeoutMs())) {
-            if (lock_.error() == QLockFile::LockFailedError)
+        const QString lockPath = store.path() + QStringLiteral(".lock");
+        QElapsedTimer waited;
+        waited.start();
+        bool ownerless = false;
+        for (int attempt = 0;; ++attempt) {
+            if (const QString why = unusableLockPath(lockPath); !why.isEmpty())
+                throw unusable(store.path(), why);
+            const qint64 left = store.lockTimeoutMs() - waited.elapsed();
+            if (lock_.tryLock(attempt == 0 ? 0 : int(std::clamp<qint64>(left, 0, 100))))
+                return;
+            if (lock_.error() == QLockFile::PermissionError)
+                throw unusable(store.path(),
+                               QStringLiteral("нет прав на запись в папку «%1»").arg(dir));
+            if (lock_.error() != QLockFile::LockFailedError)
+                throw unusable(store.path(), QString());
+            // A lock whose owner has ended is stale at once; QLockFile sees to
+            // that when the file names its owner. A file naming no owner would
+            // only go stale after QLockFile's half minute. Its owner cannot be
+            // asked, so it is taken as stale when seen so twice a try apart:
+            // a live QLockFile owner fills the file the moment it creates it,
+            // and holds a lock on it that keeps its removal from succeeding.
+            if (!lock_.getLockInfo(nullptr, nullptr, nullptr)) {
+                if (ownerless && lock_.removeStaleLockFile()) {
+                    ownerless = false;
+                    continue;
+                }
+                ownerless = true;
+            } else {
+                ownerless = false;
+            }
+            if (waited.elapsed() >= store.lockTimeoutMs())
                 throw Error(QStringLiteral("Файл настроек «%1» занят другой программой.")
                                 .arg(store.path()));
-            throw Error(QStringLiteral("Не удалось заблокировать файл настроек «%1».")
-                            .arg(store.path()));
         }
     }
 
 private:
+    static Error unusable(const QString &path, const QString &why) {
+        if (why.isEmpty())
+            return Error(QStringLiteral("Не удалось заблокировать файл настроек «%1».").arg(path));
+        return Error(
+            QStringLiteral("Не удалось заблокировать файл настроек «%1»: %2.").arg(path, why));
+    }
+
     QLockFile lock_;
 };
 
@@ -59,43 +114,83 @@ struct Loaded {
     QByteArray bytes;
 };
 
-// A file that is not a registry file is put aside under a new name, never
-// written over, and the user hears of it once; the store then starts afresh.
-void putAside(const QString &path, const QString &why) {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, aside))
-        throw Error(QStringLiteral("Файл настроек «%1» повреждён, и его не удалось сохранить "
-                                   "под другим именем.")
-                        .arg(path));
-    const QString message =
-        QStringLiteral("Файл настроек «%1» повреждён (%2). Он сохранён как «%3»; "
-                       "настройки взяты по умолчанию.")
-            .arg(path, why, aside);
+// The largest settings file read. The program's own files stay far below it;
+// anything larger is no settings file of ours and would only fill memory.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+void tell(const QString &message) {
     if (noticeHandler())
         noticeHandler()(message);
     else
         qWarning().noquote() << message;
 }
 
+// Moves the file out of the way under a new name beside it, with `kind` in
+// that name. A rename moves the directory entry only: a FIFO is not opened, a
+// link keeps pointing where it did, and no byte of the file is touched.
+QString putAside(const QString &path, const QString &kind) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString base = path + QLatin1Char('.') + kind + QLatin1Char('-') + stamp;
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QStringLiteral("-%1").arg(n);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return {};
+    return aside;
+}
+
+// A file that is not a registry file is put aside, never written over, and
+// the user hears of it once; the store then starts afresh.
+void putAsideDamaged(const QString &path, const QString &why) {
+    const QString aside = putAside(path, QStringLiteral("damaged"));
+    if (aside.isEmpty())
+        throw Error(QStringLiteral("Файл настроек «%1» повреждён, и его не удалось сохранить "
+                                   "под другим именем.")
+                        .arg(path));
+    tell(QStringLiteral("Файл настроек «%1» повреждён (%2). Он сохранён как «%3»; "
+                        "настройки взяты по умолчанию.")
+             .arg(path, why, aside));
+}
+
+// Neither read nor written over: a FIFO, a device or a folder in the file's
+// place, or a file too large to be ours. Writing the settings beside it
+// would replace it, so it goes aside unopened, as a damaged file does.
+void putAsideRefused(const QString &path, const QString &why) {
+    const QString aside = putAside(path, QStringLiteral("refused"));
+    if (aside.isEmpty())
+        throw Error(QStringLiteral("Файл настроек «%1» не прочитан (%2), и его не удалось "
+                                   "убрать под другим именем; настройки не записываются.")
+                        .arg(path, why));
+    tell(QStringLiteral("Файл настроек «%1» не прочитан (%2). Он сохранён как «%3»; "
+                        "настройки взяты по умолчанию.")
+             .arg(path, why, aside));
+}
+
 Loaded load(const QString &path) {
     Loaded result;
-    QFile file(path);
-    if (!file.exists())
-        return result;
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<files::ReadFailure> failure =
+        files::readRegularFile(path, kMaxFileSize, result.bytes);
+    if (failure) {
+        switch (failure->kind) {
+            case files::ReadFailure::Kind::Missing:
+                return result;
+            case files::ReadFailure::Kind::NotRegular:
+            case files::ReadFailure::Kind::TooLarge:
+                putAsideRefused(path, files::describe(*failure, kMaxFileSize));
+                return result;
+            case files::ReadFailure::Kind::Open:
+            case files::ReadFailure::Kind::Read:
+                break;
+        }
         throw Error(QStringLiteral("Не удалось прочитать файл настроек «%1»: %2")
-                        .arg(path, file.errorString()));
-    result.bytes = file.readAll();
+                        .arg(path, files::describe(*failure, kMaxFileSize)));
+    }
     if (result.bytes.isEmpty())
         return result;
     QString why;
     std::optional<RegistryTree> tree = regfile::parse(result.bytes, &why);
     if (!tree) {
-        file.close();
-        putAside(path, why);
+        putAsideDamaged(path, why);
         result.bytes.clear();
         return result;
     }

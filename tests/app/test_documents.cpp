@@ -32,6 +32,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velto;
 using app::Answer;
@@ -390,6 +392,35 @@ private slots:
         QVERIFY(form.commands()->action("acReopenAction1")->isVisible());
         QVERIFY(!form.commands()->action("acReopenAction2")->isVisible());
         QVERIFY(!form.commands()->action("acReopenAction10")->isVisible());  // beyond the file
+    }
+
+    // A recent list that is no regular file, or is far too large to be one,
+    // is passed over: the start neither waits on a FIFO nor reads a device
+    // without end, and the slots keep their placeholder.
+    void recentFileThatIsNoList_data() {
+        QTest::addColumn<QString>("kind");
+
+        QTest::newRow("FIFO") << QString("fifo");
+        QTest::newRow("link to /dev/zero") << QString("endless");
+        QTest::newRow("over a megabyte") << QString("large");
+    }
+
+    void recentFileThatIsNoList() {
+        QFETCH(QString, kind);
+        QDir().mkpath(folders::userFolder());
+        const QString path = Documents::recentListFile();
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == "fifo")
+            QVERIFY(::mkfifo(native.constData(), 0600) == 0);
+        else if (kind == "endless")
+            QVERIFY(::symlink("/dev/zero", native.constData()) == 0);
+        else
+            writeFile(path, "/x/one.txt\r\n" + QByteArray(1024 * 1024, ' '));
+        settings::LiveSettings live;
+        app::TForm1 form(&live);
+        for (int i = 1; i <= 10; ++i)
+            QCOMPARE(form.commands()->action(QString("acReopenAction%1").arg(i))->text(),
+                     QString("Недавний"));
     }
 
     void autoSaveInterval_data() {

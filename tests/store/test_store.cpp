@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QSysInfo>
+
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using velto::store::Group;
 using velto::store::Store;
@@ -21,9 +25,48 @@ namespace {
 
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 
+// What a test puts where a file should be: a FIFO, a folder, a link to an
+// endless device, or a regular file of `size` bytes (sparse, so cheap).
+enum class Occupant { Fifo, Folder, EndlessLink, LargeFile };
+
+void occupy(const QString &path, Occupant occupant, qint64 size = 0) {
+    const QByteArray native = QFile::encodeName(path);
+    switch (occupant) {
+        case Occupant::Fifo:
+            if (::mkfifo(native.constData(), 0600) != 0)
+                throw std::runtime_error("cannot make the FIFO " + native.toStdString());
+            return;
+        case Occupant::Folder:
+            if (!QDir().mkpath(path))
+                throw std::runtime_error("cannot make the folder " + native.toStdString());
+            return;
+        case Occupant::EndlessLink:
+            if (::symlink("/dev/zero", native.constData()) != 0)
+                throw std::runtime_error("cannot make the link " + native.toStdString());
+            return;
+        case Occupant::LargeFile: {
+            writeFile(path, kHeader);
+            QFile file(path);
+            if (!file.resize(size))
+                throw std::runtime_error("cannot grow " + native.toStdString());
+            return;
+        }
+    }
+}
+
+// The type of what stands at `path`, links not followed.
+mode_t typeAt(const QString &path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & S_IFMT;
+}
+
 
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Occupant)
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -173,6 +216,12 @@ private slots:
             << "one\r\ntwo\nthree" << QByteArray("\"Name\"=hex(1):6f,00,6e,00,65,00,0d,00,0a,00");
         QTest::newRow("long with a line break")
             << QString(60, QChar(u'ж')) + "\n" << QByteArray("\"Name\"=hex(1):36,04,36,04");
+        QTest::newRow("NUL inside")
+            << QString::fromUtf16(u"a\0b", 3) << QByteArray("\"Name\"=hex(1):61,00,00,00,62,00,00,00\r\n");
+        QTest::newRow("NUL at the end")
+            << QString::fromUtf16(u"a\0", 2) << QByteArray("\"Name\"=hex(1):61,00,00,00,00,00\r\n");
+        QTest::newRow("only NULs")
+            << QString::fromUtf16(u"\0\0", 2) << QByteArray("\"Name\"=hex(1):00,00,00,00,00,00\r\n");
     }
 
     void textsRoundTrip() {
@@ -345,6 +394,112 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(failed);
         QCOMPARE(fileContents(path_), before);
+    }
+
+    // Whatever stands in the settings file's place that is no regular file,
+    // or is too large to be one of ours, is neither read nor written over: it
+    // goes aside unopened, the user hears of it once, and the settings start
+    // afresh and are kept.
+    void unreadableOccupantIsPutAside_data() {
+        QTest::addColumn<Occupant>("occupant");
+        QTest::addColumn<qint64>("size");
+
+        QTest::newRow("FIFO") << Occupant::Fifo << qint64(0);
+        QTest::newRow("folder") << Occupant::Folder << qint64(0);
+        QTest::newRow("link to /dev/zero") << Occupant::EndlessLink << qint64(0);
+        QTest::newRow("over 64 MB") << Occupant::LargeFile << qint64(64 * 1024 * 1024 + 1);
+    }
+
+    void unreadableOccupantIsPutAside() {
+        QFETCH(Occupant, occupant);
+        QFETCH(qint64, size);
+        const QString folder = QFileInfo(path_).absolutePath();
+        QDir().mkpath(folder);
+        occupy(path_, occupant, size);
+        const mode_t type = typeAt(path_);
+        {
+            Group g(store());
+            QCOMPARE(g.readString("setup", "Name", "default"), QString("default"));
+            g.writeString("setup", "Name", "kept");
+        }
+        QVERIFY(failures_.isEmpty());
+        QCOMPARE(notices_.size(), 1);
+        const QStringList aside =
+            QDir(folder).entryList({"registry.reg.refused-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(notices_.first().contains(aside.first()), qPrintable(notices_.first()));
+        const QString asidePath = folder + "/" + aside.first();
+        QCOMPARE(typeAt(asidePath), type);
+        if (occupant == Occupant::EndlessLink)
+            QCOMPARE(QFile::symLinkTarget(asidePath), QString("/dev/zero"));
+        if (occupant == Occupant::LargeFile)
+            QCOMPARE(QFileInfo(asidePath).size(), size);
+        Group g(store());
+        QCOMPARE(g.readString("setup", "Name", "default"), QString("kept"));
+        QCOMPARE(notices_.size(), 1);
+    }
+
+    // A lock file naming no live owner holds nobody up: left behind empty or
+    // garbled, or naming a process of this host that has ended.
+    void staleLockIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("lockContents");
+
+        QProcess ended;
+        ended.start("true", QStringList());
+        ended.waitForStarted();
+        const qint64 gone = ended.processId();
+        ended.waitForFinished();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not a lock\n\n");
+        QTest::newRow("owner ended")
+            << QByteArray::number(gone) + "\nstore_writer\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+
+    void staleLockIsTakenOver() {
+        QFETCH(QByteArray, lockContents);
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        writeFile(path_ + ".lock", lockContents);
+        Store s(path_);
+        // Longer than never, shorter than QLockFile's own half minute for a
+        // lock file it cannot read.
+        s.setLockTimeoutMs(20000);
+        try {
+            Group g(s);
+            g.writeString("setup", "Name", "written");
+            g.release();
+        } catch (const velto::Error &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        Group g(store());
+        QCOMPARE(g.readString("setup", "Name", ""), QString("written"));
+    }
+
+    // Something in the lock file's place that can never be a lock is reported
+    // as what it is, not as another program holding the settings.
+    void unusableLockPath_data() {
+        QTest::addColumn<Occupant>("occupant");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("folder") << Occupant::Folder << QString("папка");
+        QTest::newRow("FIFO") << Occupant::Fifo << QString("не обычный файл");
+        QTest::newRow("link") << Occupant::EndlessLink << QString("не обычный файл");
+    }
+
+    void unusableLockPath() {
+        QFETCH(Occupant, occupant);
+        QFETCH(QString, reason);
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        occupy(path_ + ".lock", occupant);
+        QString message;
+        try {
+            Group g(store());
+        } catch (const velto::Error &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains("занят"), qPrintable(message));
+        QVERIFY(message.contains(path_ + ".lock"));
     }
 
     void unwritableFolder() {

@@ -1,0 +1,94 @@
+#include "common/regular_file.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace velto::files {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes,
+                                           QByteArray &bytes) {
+    bytes.clear();
+    const QByteArray native = QFile::encodeName(path);
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        return ReadFailure{error == ENOENT ? ReadFailure::Kind::Missing : ReadFailure::Kind::Open,
+                           error};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return ReadFailure{ReadFailure::Kind::Open, errno};
+    if (!S_ISREG(info.st_mode))
+        return ReadFailure{ReadFailure::Kind::NotRegular, 0, S_ISDIR(info.st_mode)};
+    if (info.st_size > maxBytes)
+        return ReadFailure{ReadFailure::Kind::TooLarge};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+    QByteArray data;
+    data.reserve(qsizetype(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return ReadFailure{ReadFailure::Kind::Read, errno};
+        }
+        if (got == 0)
+            break;
+        if (data.size() + got > maxBytes)
+            return ReadFailure{ReadFailure::Kind::TooLarge};
+        data.append(buffer, got);
+    }
+    bytes = std::move(data);
+    return std::nullopt;
+}
+
+QString describe(const ReadFailure &failure, qint64 maxBytes) {
+    switch (failure.kind) {
+        case ReadFailure::Kind::Missing:
+            return QStringLiteral("файл не существует");
+        case ReadFailure::Kind::NotRegular:
+            return failure.isFolder
+                       ? QStringLiteral("это папка, а не файл")
+                       : QStringLiteral("это не обычный файл (канал, устройство или сокет)");
+        case ReadFailure::Kind::TooLarge:
+            return QStringLiteral("файл больше %1 МБ").arg(maxBytes / (1024 * 1024));
+        case ReadFailure::Kind::Open:
+        case ReadFailure::Kind::Read:
+            break;
+    }
+    if (failure.error == EACCES || failure.error == EPERM)
+        return QStringLiteral("нет прав доступа");
+    return QStringLiteral("системная ошибка %1 (%2)")
+        .arg(failure.error)
+        .arg(QString::fromLocal8Bit(std::strerror(failure.error)));
+}
+
+}  // namespace velto::files
