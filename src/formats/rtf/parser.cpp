@@ -2,6 +2,7 @@
 
 #include "formats/code_page.h"
 #include "formats/rtf/keywords.h"
+#include "formats/rtf/tokenizer.h"
 
 #include <QStringDecoder>
 
@@ -41,16 +42,6 @@ void replaceLoneSurrogates(QString &text) {
         else if (c.isSurrogate())
             text[i] = QChar(0xFFFD);
     }
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -222,7 +213,7 @@ void Parser::textByte(unsigned char byte) {
             }
             return;
         case Dest::Picture: {
-            const int value = hexValue(char(byte));
+            const int value = hexDigitValue(char(byte));
             if (value < 0)
                 return;
             if (picture_.nibble < 0) {
@@ -1052,101 +1043,38 @@ void Parser::run() {
     stack_.push_back({Group(), 1});
     depth_ = 1;
     resetChar(stack_.back().group.ch);
-    const char *const begin = data_.constData();
-    const char *const end = begin + data_.size();
-    const char *p = begin;
-    // Skip to the opening brace checked by looksLikeRtf().
-    while (p < end && *p != '{') ++p;
-    if (p < end)
-        ++p;
-    while (p < end && !done_) {
-        const char c = *p;
-        if (c == '{') {
-            pushGroup();
-            ++p;
-        } else if (c == '}') {
-            popGroup();
-            ++p;
-        } else if (c == '\\') {
-            ++p;
-            if (p >= end)
+    // The document's own group opens at the first brace, as looksLikeRtf()
+    // checked; what comes before it is no part of the stream.
+    const qsizetype open = data_.indexOf('{');
+    const std::string_view stream =
+        open < 0 ? std::string_view()
+                 : std::string_view(data_.constData() + open + 1, size_t(data_.size() - open - 1));
+    Tokenizer tokenizer(stream);
+    Token token;
+    while (!done_ && tokenizer.next(token)) {
+        switch (token.kind) {
+            case TokenKind::GroupOpen:
+                pushGroup();
                 break;
-            const char d = *p;
-            if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
-                const char *wordStart = p;
-                while (p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) ++p;
-                std::string_view word(wordStart, std::min<size_t>(size_t(p - wordStart), 32));
-                bool hasParam = false;
-                bool negative = false;
-                long long number = 0;
-                if (p < end && *p == '-' && p + 1 < end && *(p + 1) >= '0' && *(p + 1) <= '9') {
-                    negative = true;
-                    ++p;
-                }
-                while (p < end && *p >= '0' && *p <= '9') {
-                    hasParam = true;
-                    if (number < 100000000000LL)
-                        number = number * 10 + (*p - '0');
-                    ++p;
-                }
-                if (p < end && *p == ' ')
-                    ++p;
-                if (negative)
-                    number = -number;
-                number = std::clamp<long long>(number, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max());
-                if (word == "bin") {
-                    const long long available = end - p;
-                    const long long count =
-                        hasParam ? std::clamp<long long>(number, 0, available) : 0;
-                    if (top().dest == Dest::Picture)
-                        picture_.data.append(p, qsizetype(count));
-                    p += count;
-                    continue;
-                }
-                controlWord(word, hasParam, int(number));
-            } else if (d == '\'') {
-                ++p;
-                int hi = p < end ? hexValue(*p) : -1;
-                int lo = p + 1 < end ? hexValue(*(p + 1)) : -1;
-                if (hi >= 0 && lo >= 0) {
-                    p += 2;
-                    hexByte(uchar(hi << 4 | lo));
-                } else if (hi >= 0) {
-                    // One digit only: a broken escape, dropped.
-                    ++p;
-                }
-            } else {
-                ++p;
-                controlSymbol(d);
-            }
-        } else if (c == '\r' || c == '\n') {
-            ++p;
-        } else {
-            // A run of plain bytes: the common case, kept tight.
-            const Group &group = top();
-            if (group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
-                paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
-                !isDoubleByteCodePage(group.ch.codePage) && group.ch.codePage != kSymbolCodePage) {
-                if (!pending_.isEmpty() && !(pendingState_ == group.ch))
-                    flushText();
-                if (pending_.isEmpty())
-                    pendingState_ = group.ch;
-                const SingleByteCodePage *table = SingleByteCodePage::get(group.ch.codePage);
-                while (p < end) {
-                    const unsigned char b = uchar(*p);
-                    if (b == '{' || b == '}' || b == '\\' || b == '\r' || b == '\n')
-                        break;
-                    if (b >= 0x80)
-                        pending_.append(QChar(table ? table->decode(b) : char16_t(b)));
-                    else if (b >= 0x20 || b == '\t')
-                        pending_.append(QChar(b));
-                    ++p;
-                }
-            } else {
-                textByte(uchar(c));
-                ++p;
-            }
+            case TokenKind::GroupClose:
+                popGroup();
+                break;
+            case TokenKind::ControlWord:
+                controlWord(token.text, token.hasParam, token.param);
+                break;
+            case TokenKind::ControlSymbol:
+                controlSymbol(char(token.byte));
+                break;
+            case TokenKind::HexByte:
+                hexByte(token.byte);
+                break;
+            case TokenKind::Binary:
+                if (top().dest == Dest::Picture)
+                    picture_.data.append(token.text.data(), qsizetype(token.text.size()));
+                break;
+            case TokenKind::Text:
+                textRun(token.text);
+                break;
         }
     }
     // Whatever a truncated stream held is kept.
@@ -1155,6 +1083,32 @@ void Parser::run() {
         popGroup();
     }
     sink_.finish();
+}
+
+void Parser::textRun(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        // The common case, kept tight: the rest of the run is text of the
+        // current paragraph in a single-byte code page.
+        const Group &group = top();
+        if (group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
+            paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
+            !isDoubleByteCodePage(group.ch.codePage) && group.ch.codePage != kSymbolCodePage) {
+            if (!pending_.isEmpty() && !(pendingState_ == group.ch))
+                flushText();
+            if (pending_.isEmpty())
+                pendingState_ = group.ch;
+            const SingleByteCodePage *table = SingleByteCodePage::get(group.ch.codePage);
+            for (; i < bytes.size(); ++i) {
+                const unsigned char b = uchar(bytes[i]);
+                if (b >= 0x80)
+                    pending_.append(QChar(table ? table->decode(b) : char16_t(b)));
+                else if (b >= 0x20 || b == '\t')
+                    pending_.append(QChar(b));
+            }
+            return;
+        }
+        textByte(uchar(bytes[i++]));
+    }
 }
 
 }  // namespace velto::formats::rtf

@@ -66,6 +66,7 @@ private:
     void popGroup();
     void controlWord(std::string_view word, bool hasParam, int param);
     void controlSymbol(char c);
+    void textRun(std::string_view bytes);
     void textByte(unsigned char byte);
     void textChar(char16_t ch);
     void unicodeChar(int value);
