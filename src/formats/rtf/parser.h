@@ -1,6 +1,8 @@
 #pragma once
 
+#include "formats/rtf/keywords.h"
 #include "formats/rtf/sink.h"
+#include "formats/rtf/tokenizer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,6 +19,7 @@ namespace velto::formats::rtf {
 constexpr int kMaxGroupStates = 1 << 16;
 constexpr int kMaxNumber = 1 << 30;
 
+// Where a group's text and words go.
 enum class Dest : unsigned char {
     Normal,
     Skip,
@@ -33,6 +36,7 @@ enum class Dest : unsigned char {
     Container,  // \object, \shp, \field, \upr: only their result is text
 };
 
+// The state each group keeps and its inner groups start from.
 struct Group {
     CharState ch;
     ParaState para;
@@ -47,6 +51,9 @@ struct GroupRun {
     qint64 count = 1;
 };
 
+// Reads an RTF stream token by token: keeps each group's state, reads the
+// font, colour and list tables, and hands the sink text with its look,
+// pictures and paragraph ends.
 class Parser {
 public:
     Parser(const QByteArray &data, Sink &sink) : data_(data), sink_(sink) {}
@@ -64,7 +71,35 @@ private:
     void setDest(Dest dest);
     void pushGroup();
     void popGroup();
-    void controlWord(std::string_view word, bool hasParam, int param);
+
+    // A control word as its handler sees it.
+    struct Word {
+        KeywordId id;
+        std::string_view name;
+        bool hasParam;
+        int param;
+
+        // The number, 1 when the word has none: \b is \b1.
+        int value() const { return hasParam ? param : 1; }
+        // Whether a toggle is on: \b and \b1 are, \b0 is not.
+        bool on() const { return !hasParam || param != 0; }
+    };
+    void controlWord(const Token &token);
+    // One handler per kind of word, and one per destination that reads a table.
+    void destinationWord(const Word &word);
+    void fontTableWord(const Word &word);
+    void colorTableWord(const Word &word);
+    void listTableWord(const Word &word);
+    void pnWord(const Word &word);
+    void pictureWord(const Word &word);
+    void breakWord(const Word &word);
+    void tableWord(const Word &word);
+    static char16_t specialCharacter(KeywordId id);
+    void unicodeWord(const Word &word);
+    void documentWord(const Word &word);
+    void characterWord(const Word &word);
+    void paragraphWord(const Word &word);
+
     void controlSymbol(char c);
     void textRun(std::string_view bytes);
     void textByte(unsigned char byte);
