@@ -77,6 +77,60 @@ QImage decodeImage(const QByteArray &data, const char *format, qint64 *budget) {
 
 }  // namespace
 
+void DocumentSink::text(QStringView text, const CharState &state) {
+    openBlock();
+    cursor_.insertText(text.toString(), formatFor(state));
+}
+
+void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
+                                bool empty) {
+    openBlock();
+    QTextBlockFormat format;
+    format.setAlignment(para.align == 1   ? Qt::AlignHCenter
+                        : para.align == 2 ? Qt::AlignRight
+                                          : Qt::AlignLeft);
+    if (para.left)
+        format.setLeftMargin(twipsToPixels(para.left));
+    if (para.first)
+        format.setTextIndent(twipsToPixels(para.first));
+    if (para.right)
+        format.setRightMargin(twipsToPixels(para.right));
+    if (para.rtl)
+        format.setLayoutDirection(Qt::RightToLeft);
+    cursor_.setBlockFormat(format);
+    if (empty)
+        cursor_.setBlockCharFormat(formatFor(mark));
+    if (list.key != 0) {
+        const auto it = lists_.constFind(list.key);
+        if (it != lists_.constEnd() && *it) {
+            (*it)->add(cursor_.block());
+        } else {
+            QTextListFormat listFormat;
+            listFormat.setStyle(list.style);
+            listFormat.setIndent(list.level + 1);
+            lists_.insert(list.key, cursor_.createList(listFormat));
+        }
+    }
+    blockOpen_ = false;
+}
+
+void DocumentSink::finish() {
+    if (tables_.rtlDocument) {
+        QTextOption option = document_.defaultTextOption();
+        option.setTextDirection(Qt::RightToLeft);
+        document_.setDefaultTextOption(option);
+    }
+}
+
+void DocumentSink::openBlock() {
+    if (blockOpen_)
+        return;
+    if (!first_)
+        cursor_.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    first_ = false;
+    blockOpen_ = true;
+}
+
 const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
     if (cacheValid_ && cachedState_ == state)
         return cachedFormat_;

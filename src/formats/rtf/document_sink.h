@@ -11,6 +11,8 @@
 
 namespace velto::formats::rtf {
 
+// No picture decodes into more than this, nor all of a document's pictures
+// together.
 constexpr int kImageAllocationLimitMb = 256;
 
 // Builds the document as the editor holds it.
@@ -24,63 +26,14 @@ public:
           baseColor_(baseColor),
           tables_(tables) {}
 
-    void text(QStringView text, const CharState &state) override {
-        openBlock();
-        cursor_.insertText(text.toString(), formatFor(state));
-    }
-
+    void text(QStringView text, const CharState &state) override;
     void picture(Picture &picture, const CharState &state) override;
-
     void endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
-                      bool empty) override {
-        openBlock();
-        QTextBlockFormat format;
-        format.setAlignment(para.align == 1   ? Qt::AlignHCenter
-                            : para.align == 2 ? Qt::AlignRight
-                                              : Qt::AlignLeft);
-        if (para.left)
-            format.setLeftMargin(twipsToPixels(para.left));
-        if (para.first)
-            format.setTextIndent(twipsToPixels(para.first));
-        if (para.right)
-            format.setRightMargin(twipsToPixels(para.right));
-        if (para.rtl)
-            format.setLayoutDirection(Qt::RightToLeft);
-        cursor_.setBlockFormat(format);
-        if (empty)
-            cursor_.setBlockCharFormat(formatFor(mark));
-        if (list.key != 0) {
-            const auto it = lists_.constFind(list.key);
-            if (it != lists_.constEnd() && *it) {
-                (*it)->add(cursor_.block());
-            } else {
-                QTextListFormat listFormat;
-                listFormat.setStyle(list.style);
-                listFormat.setIndent(list.level + 1);
-                lists_.insert(list.key, cursor_.createList(listFormat));
-            }
-        }
-        blockOpen_ = false;
-    }
-
-    void finish() override {
-        if (tables_.rtlDocument) {
-            QTextOption option = document_.defaultTextOption();
-            option.setTextDirection(Qt::RightToLeft);
-            document_.setDefaultTextOption(option);
-        }
-    }
+                      bool empty) override;
+    void finish() override;
 
 private:
-    void openBlock() {
-        if (blockOpen_)
-            return;
-        if (!first_)
-            cursor_.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        first_ = false;
-        blockOpen_ = true;
-    }
-
+    void openBlock();
     const QTextCharFormat &formatFor(const CharState &state);
 
     QTextDocument &document_;

@@ -13,8 +13,14 @@
 
 namespace velto::formats::rtf {
 
+// What the parser hands a sink: text with its look as the stream set it,
+// pictures, paragraph ends, and the tables the look refers to.
+
+// Old-style paragraph numbering (\pn).
 enum class PnKind : unsigned char { None, Bullet, Numbered, Continue };
 
+// The look of text as the stream sets it; font and colours are indexes into
+// Tables.
 struct CharState {
     int font = -1;
     int codePage = 1252;
@@ -33,6 +39,7 @@ struct CharState {
     bool operator==(const CharState &) const = default;
 };
 
+// A paragraph's properties, its list as \ls and \ilvl or as \pn.
 struct ParaState {
     int align = 0;  // 0 left, 1 centre, 2 right
     int left = 0;
@@ -45,6 +52,8 @@ struct ParaState {
     QTextListFormat::Style pnStyle = QTextListFormat::ListDecimal;
 };
 
+// A font of the font table; rawName holds the name's bytes until the code
+// page they are in is known.
 struct FontEntry {
     QByteArray rawName;
     QString name;
@@ -53,12 +62,14 @@ struct FontEntry {
     int pitch = 0;
 };
 
+// The list a paragraph belongs to, once resolved through the list tables.
 struct ListRef {
     int key = 0;  // 0: not a list the editor can show
     QTextListFormat::Style style = QTextListFormat::ListDecimal;
     int level = 0;
 };
 
+// A picture as read: its bytes, the words naming its format, and its sizes.
 struct Picture {
     QString kind;  // control words naming the format
     bool png = false;
@@ -74,6 +85,8 @@ struct Picture {
     int nibble = -1;
 };
 
+// The font and colour tables and the document's direction, filled by the
+// parser as it reads them.
 struct Tables {
     QHash<int, FontEntry> fonts;
     std::vector<QColor> colors;
@@ -88,6 +101,8 @@ struct Tables {
     }
 };
 
+// Where the parser's output goes: the document the editor holds, or only
+// its text.
 class Sink {
 public:
     virtual ~Sink() = default;
