@@ -5,7 +5,6 @@
 
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <limits>
 
 namespace velto::formats::rtf {

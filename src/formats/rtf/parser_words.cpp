@@ -105,6 +105,7 @@ void Parser::controlWord(const Token &token) {
         case KeywordKind::ParagraphProperty:
             paragraphWord(word);
             return;
+        // Unknown words, and the words of a table outside it, change nothing.
         case KeywordKind::Unknown:
         case KeywordKind::Destination:
         case KeywordKind::FontTable:
