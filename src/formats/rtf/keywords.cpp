@@ -1,7 +1,9 @@
 #include "formats/rtf/keywords.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
-#include <unordered_map>
 
 namespace velto::formats::rtf {
 
@@ -247,12 +249,11 @@ constexpr Entry kPictures[] = {
     {"wbmwidthbytes", KeywordId::PicFormat},
 };
 
-const std::unordered_map<std::string_view, Keyword> &table() {
-    static const std::unordered_map<std::string_view, Keyword> map = [] {
-        std::unordered_map<std::string_view, Keyword> result;
-        const auto add = [&result](KeywordKind kind, std::span<const Entry> entries) {
-            for (const Entry &entry : entries) result.emplace(entry.word, Keyword{entry.id, kind});
-        };
+// Every control word is looked up here, so the table is open addressing over
+// a power of two: a short hash and a mask, where a standard map divides.
+class Table {
+public:
+    Table() {
         add(KeywordKind::Destination, kDestinations);
         add(KeywordKind::Break, kBreaks);
         add(KeywordKind::Table, kTables);
@@ -265,17 +266,51 @@ const std::unordered_map<std::string_view, Keyword> &table() {
         add(KeywordKind::ParagraphProperty, kParagraphProperties);
         add(KeywordKind::List, kLists);
         add(KeywordKind::Picture, kPictures);
-        return result;
-    }();
-    return map;
-}
+    }
+
+    Keyword find(std::string_view word) const {
+        for (std::size_t i = hash(word);; ++i) {
+            const Slot &slot = slots_[i & kMask];
+            if (slot.word.empty())
+                return {};
+            if (slot.word == word)
+                return slot.keyword;
+        }
+    }
+
+private:
+    // Four times as many slots as words keeps the probes short.
+    static constexpr std::size_t kSize = 1024;
+    static constexpr std::size_t kMask = kSize - 1;
+
+    struct Slot {
+        std::string_view word;
+        Keyword keyword;
+    };
+
+    static std::size_t hash(std::string_view word) {
+        std::uint32_t value = 2166136261u;
+        for (const char c : word) value = (value ^ static_cast<unsigned char>(c)) * 16777619u;
+        return value;
+    }
+
+    void add(KeywordKind kind, std::span<const Entry> entries) {
+        for (const Entry &entry : entries) {
+            std::size_t i = hash(entry.word);
+            while (!slots_[i & kMask].word.empty() && slots_[i & kMask].word != entry.word) ++i;
+            if (slots_[i & kMask].word.empty())
+                slots_[i & kMask] = {entry.word, {entry.id, kind}};
+        }
+    }
+
+    std::array<Slot, kSize> slots_{};
+};
 
 }  // namespace
 
 Keyword findKeyword(std::string_view word) {
-    const auto &map = table();
-    const auto found = map.find(word);
-    return found == map.end() ? Keyword() : found->second;
+    static const Table table;
+    return table.find(word);
 }
 
 }  // namespace velto::formats::rtf
