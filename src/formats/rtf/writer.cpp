@@ -1,4 +1,4 @@
-#include "formats/rtf_writer.h"
+#include "formats/rtf/writer.h"
 
 #include "formats/code_page.h"
 #include "formats/document_properties.h"
