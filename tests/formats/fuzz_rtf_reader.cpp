@@ -1,6 +1,6 @@
 // libFuzzer target for the RTF reader: every input must read, write and read
 // again without crashing, hanging or running out of memory. Inputs it finds
-// go to data/fuzz/, which tst_formats_rtf_reader replays.
+// go to data/fuzz/, which test_rtf_reader replays.
 
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"

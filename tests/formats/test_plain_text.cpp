@@ -134,4 +134,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPlainText)
-#include "tst_plain_text.moc"
+#include "test_plain_text.moc"

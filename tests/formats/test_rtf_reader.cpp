@@ -443,4 +443,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRtfReader)
-#include "tst_rtf_reader.moc"
+#include "test_rtf_reader.moc"

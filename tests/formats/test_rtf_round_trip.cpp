@@ -813,4 +813,4 @@ private slots:
 };
 
 QTEST_MAIN(TestRtfRoundTrip)
-#include "tst_rtf_round_trip.moc"
+#include "test_rtf_round_trip.moc"

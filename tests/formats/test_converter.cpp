@@ -263,4 +263,4 @@ private slots:
 };
 
 QTEST_MAIN(TestConverter)
-#include "tst_converter.moc"
+#include "test_converter.moc"

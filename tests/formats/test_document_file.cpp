@@ -217,4 +217,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDocumentFile)
-#include "tst_document_file.moc"
+#include "test_document_file.moc"
