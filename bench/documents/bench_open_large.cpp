@@ -1,13 +1,13 @@
 // Opens a generated 20 MB plain-text file through the open procedure of a
 // real main window (offscreen) and reports how long it takes until a typed
 // character has landed at the caret and been painted, with the peak memory.
-#include "shell/application.h"
-#include "sample_documents.h"
 #include "app/documents.h"
 #include "app/main_window.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
+#include "sample_documents.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -38,8 +38,8 @@ int main(int argc, char **argv) {
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     app::Application application(argc, argv);
 
-    const qint64 target = argc > 1 ? QByteArray(argv[1]).toLongLong() * 1024 * 1024
-                                   : qint64(20) * 1024 * 1024;
+    const qint64 target =
+        argc > 1 ? QByteArray(argv[1]).toLongLong() * 1024 * 1024 : qint64(20) * 1024 * 1024;
     const QString path = dir.filePath("large.txt");
     {
         QFile file(path);
@@ -49,8 +49,9 @@ int main(int argc, char **argv) {
         line = QString::fromUtf8(line).toLocal8Bit();
         qint64 written = 0;
         for (int n = 0; written < target; ++n) {
-            const QByteArray l = QString::fromUtf8("Строка текста номер %1: съешь же ещё этих "
-                                                   "мягких французских булок да выпей чаю.\r\n")
+            const QByteArray l = QString::fromUtf8(
+                                     "Строка текста номер %1: съешь же ещё этих "
+                                     "мягких французских булок да выпей чаю.\r\n")
                                      .arg(n)
                                      .toUtf8();
             file.write(l);

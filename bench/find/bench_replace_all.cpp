@@ -6,14 +6,14 @@
 //
 // Run: bench_replace_all [megabytes] [occurrences]
 
-#include "shell/application.h"
 #include "app/find_commands.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/message_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>

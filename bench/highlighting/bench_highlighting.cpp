@@ -6,10 +6,10 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_highlighting [megabytes]
 
-#include "text/text_statistics.h"
 #include "editing/keyword_highlighting.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_file.h"
+#include "text/text_statistics.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -4,17 +4,17 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen bench_statistics [megabytes]
 
-#include "text/text_statistics.h"
 #include "editing/sheet_editor.h"
+#include "text/text_statistics.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QRandomGenerator>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,13 +26,12 @@ using velto::editing::SheetEditor;
 
 namespace {
 
-QString sampleText(qint64 bytes)
-{
+QString sampleText(qint64 bytes) {
     static const QStringList words = {
-        QStringLiteral("текст"),     QStringLiteral("редактор"), QStringLiteral("statistics"),
-        QStringLiteral("слово,"),    QStringLiteral("строка."),  QStringLiteral("a-b"),
-        QStringLiteral("don't"),     QStringLiteral("100,5"),    QStringLiteral("«кавычки»"),
-        QStringLiteral("(скобки)"),  QStringLiteral("и"),        QStringLiteral("paragraph"),
+        QStringLiteral("текст"),    QStringLiteral("редактор"), QStringLiteral("statistics"),
+        QStringLiteral("слово,"),   QStringLiteral("строка."),  QStringLiteral("a-b"),
+        QStringLiteral("don't"),    QStringLiteral("100,5"),    QStringLiteral("«кавычки»"),
+        QStringLiteral("(скобки)"), QStringLiteral("и"),        QStringLiteral("paragraph"),
     };
     QRandomGenerator random(42);
     QString text;
@@ -55,31 +54,28 @@ QString sampleText(qint64 bytes)
     return text;
 }
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+double ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
 
-double median(std::vector<qint64> v)
-{
+double median(std::vector<qint64> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : ms(v[v.size() / 2]);
 }
 
-double percentile(std::vector<qint64> v, double p)
-{
+double percentile(std::vector<qint64> v, double p) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : ms(v[std::min(v.size() - 1, size_t(double(v.size()) * p))]);
 }
 
-void waitForLayout(DocumentStatistics *stats)
-{
-    while (!stats->linesSettled())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+void waitForLayout(DocumentStatistics *stats) {
+    while (!stats->linesSettled()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // Types single characters at random places; returns the statistics' time per
 // keystroke (their own handlers plus reading the counts, as the status bar
 // does) and Qt's whole keystroke time.
-void keystrokes(SheetEditor &editor, DocumentStatistics *stats, int count, const char *label)
-{
+void keystrokes(SheetEditor &editor, DocumentStatistics *stats, int count, const char *label) {
     QRandomGenerator random(7);
     std::vector<qint64> own, whole;
     for (int i = 0; i < count; ++i) {
@@ -100,15 +96,15 @@ void keystrokes(SheetEditor &editor, DocumentStatistics *stats, int count, const
                         static_cast<unsigned long long>(stats->workCount()));
         whole.push_back(all.nsecsElapsed());
     }
-    std::printf("%s: statistics per keystroke median %.4f ms, 99th percentile %.4f ms, max %.4f ms"
-                " (whole keystroke in Qt, median %.2f ms)\n",
-                label, median(own), percentile(own, 0.99), percentile(own, 1.0), median(whole));
+    std::printf(
+        "%s: statistics per keystroke median %.4f ms, 99th percentile %.4f ms, max %.4f ms"
+        " (whole keystroke in Qt, median %.2f ms)\n",
+        label, median(own), percentile(own, 0.99), percentile(own, 1.0), median(whole));
 }
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -128,8 +124,9 @@ int main(int argc, char **argv)
                 ms(timer.nsecsElapsed()));
     timer.restart();
     waitForLayout(stats);
-    std::printf("Qt's layout in steps, lines counted as it went: %.0f ms (statistics' share %.0f ms)\n",
-                ms(timer.nsecsElapsed()), ms(stats->workNanoseconds()));
+    std::printf(
+        "Qt's layout in steps, lines counted as it went: %.0f ms (statistics' share %.0f ms)\n",
+        ms(timer.nsecsElapsed()), ms(stats->workNanoseconds()));
 
     // The first count of a document that already holds the text: the cost of
     // showing a sheet whose statistics were never asked for.
@@ -147,12 +144,14 @@ int main(int argc, char **argv)
 
     timer.restart();
     const TextCounts full = DocumentStatistics::recount(*editor.document());
-    std::printf("a whole recount (what a 200 ms tick would redo): %.1f ms\n", ms(timer.nsecsElapsed()));
+    std::printf("a whole recount (what a 200 ms tick would redo): %.1f ms\n",
+                ms(timer.nsecsElapsed()));
     const TextCounts kept = stats->counts();
-    std::printf("counts: %lld chars without breaks, %lld with, %lld lines, %lld words; kept %s a recount\n",
-                static_cast<long long>(kept.charsWithoutBreaks),
-                static_cast<long long>(kept.charsWithBreaks), static_cast<long long>(kept.lines),
-                static_cast<long long>(kept.words), kept == full ? "equal" : "DIFFER FROM");
+    std::printf(
+        "counts: %lld chars without breaks, %lld with, %lld lines, %lld words; kept %s a recount\n",
+        static_cast<long long>(kept.charsWithoutBreaks),
+        static_cast<long long>(kept.charsWithBreaks), static_cast<long long>(kept.lines),
+        static_cast<long long>(kept.words), kept == full ? "equal" : "DIFFER FROM");
 
     keystrokes(editor, stats, 500, qPrintable(QStringLiteral("%1 MB document").arg(megabytes)));
 
@@ -168,10 +167,11 @@ int main(int argc, char **argv)
     QEventLoop idle;
     QTimer::singleShot(3000, &idle, &QEventLoop::quit);
     idle.exec();
-    std::printf("idle 3 s: statistics ran %llu times (%.3f ms); the event loop slept and woke %d times"
-                " (Qt's caret blink)\n",
-                static_cast<unsigned long long>(stats->workCount() - workBefore),
-                ms(stats->workNanoseconds() - timeBefore), wakeups);
+    std::printf(
+        "idle 3 s: statistics ran %llu times (%.3f ms); the event loop slept and woke %d times"
+        " (Qt's caret blink)\n",
+        static_cast<unsigned long long>(stats->workCount() - workBefore),
+        ms(stats->workNanoseconds() - timeBefore), wakeups);
 
     // One paragraph of 100 000 characters: the edited paragraph is recounted
     // whole, as Qt lays it out whole.

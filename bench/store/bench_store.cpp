@@ -19,8 +19,9 @@ namespace store = velto::store;
 namespace {
 
 QByteArray valuesInOneKey(int count) {
-    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n"
-                      "[HKEY_CURRENT_USER\\Velto\\Sections]\r\n";
+    QByteArray text =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Velto\\Sections]\r\n";
     for (int i = 0; i < count; ++i)
         text += "\"Value" + QByteArray::number(i) + "\"=\"/home/user/documents/file" +
                 QByteArray::number(i) + ".rtf\"\r\n";
@@ -55,8 +56,8 @@ void table(const char *title, QByteArray (*make)(int), int base) {
         const QByteArray written = store::regfile::serialize(*tree).toUtf8();
         const double serialized = timer.nsecsElapsed() / 1e6;
         const double total = parsed + serialized;
-        std::printf("%8d %10lld %10.1f %12.1f %10.1f ", count,
-                    static_cast<long long>(bytes.size()), parsed, serialized, total);
+        std::printf("%8d %10lld %10.1f %12.1f %10.1f ", count, static_cast<long long>(bytes.size()),
+                    parsed, serialized, total);
         if (previous > 0)
             std::printf("%8.2f\n", total / previous);
         else

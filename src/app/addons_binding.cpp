@@ -9,7 +9,9 @@
 
 namespace velto::app::addons {
 
-QString libraryFileName() { return QStringLiteral("libTools.so"); }
+QString libraryFileName() {
+    return QStringLiteral("libTools.so");
+}
 
 QStringList searchFolders() {
     QStringList folders{QCoreApplication::applicationDirPath(), folders::userFolder()};

@@ -1,17 +1,17 @@
 #include "app/documents.h"
 
-#include "shell/command_surface.h"
-#include "shell/error_handler.h"
 #include "app/file_properties.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
-#include "shell/progress_form.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_file.h"
 #include "settings/live_settings.h"
+#include "shell/command_surface.h"
+#include "shell/error_handler.h"
+#include "shell/message_box.h"
+#include "shell/progress_form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,7 +38,8 @@ struct SaveType {
 
 const QList<FileType> &openTypes() {
     static const QList<FileType> types{
-        {QStringLiteral("Файлы документов(*.rtf,*.doc)"), QStringLiteral("*.rtf;*.doc;*.docx;*.docm")},
+        {QStringLiteral("Файлы документов(*.rtf,*.doc)"),
+         QStringLiteral("*.rtf;*.doc;*.docx;*.docm")},
         {QStringLiteral("Файлы формата Velto(*.bug)"), QStringLiteral("*.bug")},
         {QStringLiteral("Текстовые файлы(*.txt)"), QStringLiteral("*.txt")},
         {QStringLiteral("Системные файлы"),
@@ -56,21 +57,29 @@ const QList<FileType> &openTypes() {
 
 const std::array<SaveType, 9> &saveTypes() {
     static const std::array<SaveType, 9> types{{
-        {{QStringLiteral("Файлы документов(*.rtf,*.doc,*docx)"), QStringLiteral("*.rtf;*.doc;*.docx")},
-         true, "rtf"},
+        {{QStringLiteral("Файлы документов(*.rtf,*.doc,*docx)"),
+          QStringLiteral("*.rtf;*.doc;*.docx")},
+         true,
+         "rtf"},
         {{QStringLiteral("Файлы формата Velto(*.bug)"), QStringLiteral("*.bug")}, true, "bug"},
         {{QStringLiteral("Текстовые файлы(*.txt)"), QStringLiteral("*.txt")}, false, "txt"},
         {{QStringLiteral("Системные файлы(*.log,*.bat,*.dat,*.cfg,*.reg,*.ini,*.cmd,)"),
           QStringLiteral("*.log;*.bat;*.dat;*.cfg;*.reg;*.ini;*.cmd")},
-         false, "log"},
-        {{QStringLiteral("Файлы интернет страниц(*.html ,  *.htm , *xml,*.shtm,*.shtml,*.js,*.aspx)"),
+         false,
+         "log"},
+        {{QStringLiteral(
+              "Файлы интернет страниц(*.html ,  *.htm , *xml,*.shtm,*.shtml,*.js,*.aspx)"),
           QStringLiteral("*.html ;*.htm ; *xml;*.shtm;*.shtml;*.js;*.aspx")},
-         false, "html"},
+         false,
+         "html"},
         {{QStringLiteral("Файлы Paskal"), QStringLiteral("*.pas;*.dpr;*.cfg;*.dfm")}, false, "pas"},
-        {{QStringLiteral("Файлы языков C/C++"), QStringLiteral("*.cpp;*.c;*.h;*.hpp")}, false, "cpp"},
+        {{QStringLiteral("Файлы языков C/C++"), QStringLiteral("*.cpp;*.c;*.h;*.hpp")},
+         false,
+         "cpp"},
         {{QStringLiteral("Файлы других языков (*.asm,*.ada,*.rc,*.vbs,*.bas,*.cs)"),
           QStringLiteral("*.asm;*.rc;*.vbs;*.bas;*.ada;*.cs")},
-         false, "asm"},
+         false,
+         "asm"},
         {{QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}, true, "any"},
     }};
     return types;
@@ -100,8 +109,7 @@ bool isUnreadableContainer(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(8);
-    return head.startsWith("PK\x03\x04") ||
-           head == QByteArray::fromHex("d0cf11e0a1b11ae1");
+    return head.startsWith("PK\x03\x04") || head == QByteArray::fromHex("d0cf11e0a1b11ae1");
 }
 
 // Undo history and the modified mark start afresh with a loaded file.
@@ -147,10 +155,11 @@ QString fileExtension(const QString &path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString Documents::recentListFile() { return folders::userFile(QStringLiteral("menu.dat")); }
+QString Documents::recentListFile() {
+    return folders::userFile(QStringLiteral("menu.dat"));
+}
 
-Documents::Documents(TForm1 *form)
-    : QObject(form), form_(form) {
+Documents::Documents(TForm1 *form) : QObject(form), form_(form) {
     progressForm_ = new TProgressForm(form);
     autoSaveTimer_ = new QTimer(this);
     autoSaveTimer_->setObjectName(QStringLiteral("AutoSaveTimer"));
@@ -184,11 +193,13 @@ void Documents::setAutoSaveInterval(int milliseconds) {
 
 Documents::~Documents() = default;
 
-Sheet *Documents::active() const { return form_->sheetManager()->activeSheet(); }
+Sheet *Documents::active() const {
+    return form_->sheetManager()->activeSheet();
+}
 
 void Documents::openCommand() {
-    const std::optional<FileChoice> choice =
-        form_->dialogs().openFile(form_, {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
+    const std::optional<FileChoice> choice = form_->dialogs().openFile(
+        form_, {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
     if (!choice)
         return;
     openTypeIndex_ = choice->typeIndex;
@@ -292,13 +303,13 @@ bool Documents::choosePlainLayout(Sheet *sheet) {
         formats::documentText(*sheet->editor()->document()), layout.encoding);
     if (lost.isEmpty())
         return true;
-    const Answer answer = serviceMessage(
-        form_,
-        QStringLiteral("В тексте есть символы, которых нет в кодировке %1: %2\r\n"
-                       "Сохранить документ в кодировке UTF-8?\r\n"
-                       "(«Нет» — отменить сохранение)")
-            .arg(formats::encodingName(layout.encoding), lost.left(40)),
-        MessageIcon::Warning, MessageButtons::YesNo);
+    const Answer answer =
+        serviceMessage(form_,
+                       QStringLiteral("В тексте есть символы, которых нет в кодировке %1: %2\r\n"
+                                      "Сохранить документ в кодировке UTF-8?\r\n"
+                                      "(«Нет» — отменить сохранение)")
+                           .arg(formats::encodingName(layout.encoding), lost.left(40)),
+                       MessageIcon::Warning, MessageButtons::YesNo);
     if (answer != Answer::Yes)
         return false;
     layout.encoding = formats::TextEncoding::Utf8;
@@ -340,8 +351,7 @@ Documents::SaveResult Documents::write(Sheet *sheet, const QString &path, bool r
 Documents::SaveResult Documents::saveAs(Sheet *sheet) {
     const std::array<SaveType, 9> &types = saveTypes();
     QList<FileType> list;
-    for (const SaveType &t : types)
-        list << t.type;
+    for (const SaveType &t : types) list << t.type;
     const std::optional<FileChoice> choice = form_->dialogs().saveFile(
         form_, {QStringLiteral("Сохранить файл"), list, saveTypeIndex_, QStringLiteral("Noname")});
     if (!choice)
@@ -355,8 +365,8 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
     progressForm_->setGauge(10);
     const SaveType &type = types[saveTypeIndex_ - 1];
     defaultExtension_ = QString::fromLatin1(type.extension);
-    const SaveResult result = type.rich ? write(sheet, path, true, {30, 75})
-                                        : write(sheet, path, false, {30, 75, 81});
+    const SaveResult result =
+        type.rich ? write(sheet, path, true, {30, 75}) : write(sheet, path, false, {30, 75, 81});
     progressForm_->finish();
     return result;
 }
@@ -429,14 +439,18 @@ void Documents::copyPathCommand() {
     QGuiApplication::clipboard()->setText(path);
 }
 
-void Documents::propertiesCommand() { showFileProperties(form_, active()->filePath()); }
+void Documents::propertiesCommand() {
+    showFileProperties(form_, active()->filePath());
+}
 
 void Documents::addRecent(const QString &path) {
     recent_.add(path);
     updateRecentMenu();
 }
 
-void Documents::reopen(int index) { openFile(recent_.entry(index)); }
+void Documents::reopen(int index) {
+    openFile(recent_.entry(index));
+}
 
 void Documents::loadRecentList() {
     // Without a list the ten placeholders stay as they are designed: visible.
@@ -449,7 +463,9 @@ void Documents::loadRecentList() {
     updateRecentMenu();
 }
 
-void Documents::saveRecentList() const { recent_.save(recentListFile()); }
+void Documents::saveRecentList() const {
+    recent_.save(recentListFile());
+}
 
 void Documents::updateRecentMenu() {
     for (int i = 0; i < RecentList::kSize; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/dialogs.h"
 #include "settings/recent_list.h"
+#include "shell/dialogs.h"
 
 #include <QObject>
 
@@ -58,7 +58,6 @@ public:
 
     TProgressForm *progressForm() const { return progressForm_; }
     QString defaultSaveExtension() const { return defaultExtension_; }
-
 
 private:
     SaveResult write(Sheet *sheet, const QString &path, bool rich, const QList<int> &gauge);

@@ -1,7 +1,7 @@
 #include "app/except_box.h"
 
-#include "shell/error_handler.h"
 #include "settings/live_settings.h"
+#include "shell/error_handler.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -30,7 +30,8 @@ QLabel *label(const QString &text, QWidget *parent, bool bold = false) {
 }  // namespace
 
 QString TExceptBox::betaArchiveUrl() {
-    const QString server = qEnvironmentVariable("VELTO_SERVER_URL", QStringLiteral("http://127.0.0.1:8080/"));
+    const QString server =
+        qEnvironmentVariable("VELTO_SERVER_URL", QStringLiteral("http://127.0.0.1:8080/"));
     return server + (server.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
            QStringLiteral("Test.rar");
 }
@@ -53,8 +54,8 @@ TExceptBox::TExceptBox(settings::LiveSettings *live, QWidget *parent)
     texts->addWidget(label(QStringLiteral("В программе Velto произошла ошибка."), this));
     texts->addWidget(label(
         QStringLiteral("Разработчики приносят  извинения за доставленное неудобство."), this));
-    texts->addWidget(label(
-        QStringLiteral("Мы просим вас сообщить об этой ошибке написав нам письмо."), this));
+    texts->addWidget(
+        label(QStringLiteral("Мы просим вас сообщить об этой ошибке написав нам письмо."), this));
     texts->addWidget(
         label(QStringLiteral("Это поможет сделать программу более стабильной.Спасибо. "), this));
     texts->addWidget(label(QStringLiteral("Как избежать возникновение ошибок?!?"), this, true));
@@ -73,9 +74,9 @@ TExceptBox::TExceptBox(settings::LiveSettings *live, QWidget *parent)
     betaLine->addWidget(link);
     betaLine->addStretch();
     texts->addLayout(betaLine);
-    texts->addWidget(label(
-        QStringLiteral("*Сразу сообщайте найденных ошибках для их оперативного устранения."),
-        this, true));
+    texts->addWidget(
+        label(QStringLiteral("*Сразу сообщайте найденных ошибках для их оперативного устранения."),
+              this, true));
 
     auto *head = new QHBoxLayout;
     head->addWidget(picture, 0, Qt::AlignTop);

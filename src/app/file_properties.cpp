@@ -23,7 +23,8 @@ bool askFileManager(const QString &path) {
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
@@ -39,16 +40,19 @@ QString describe(const QFileInfo &info) {
     text += QStringLiteral("Изменён: %1\n")
                 .arg(locale.toString(info.lastModified(), QLocale::LongFormat));
     text += QStringLiteral("Владелец: %1\n").arg(info.owner());
-    text += QStringLiteral("Права: %1%2%3")
-                .arg(info.isReadable() ? QStringLiteral("чтение ") : QString(),
-                     info.permission(QFileDevice::WriteOwner) ? QStringLiteral("запись ") : QString(),
-                     info.isExecutable() ? QStringLiteral("выполнение") : QString());
+    text +=
+        QStringLiteral("Права: %1%2%3")
+            .arg(info.isReadable() ? QStringLiteral("чтение ") : QString(),
+                 info.permission(QFileDevice::WriteOwner) ? QStringLiteral("запись ") : QString(),
+                 info.isExecutable() ? QStringLiteral("выполнение") : QString());
     return text;
 }
 
 }  // namespace
 
-void setFilePropertiesHook(std::function<void(const QString &)> h) { hook() = std::move(h); }
+void setFilePropertiesHook(std::function<void(const QString &)> h) {
+    hook() = std::move(h);
+}
 
 void showFileProperties(QWidget *parent, const QString &path) {
     if (hook()) {

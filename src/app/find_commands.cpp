@@ -1,16 +1,16 @@
 #include "app/find_commands.h"
 
-#include "shell/command_guard.h"
-#include "shell/command_surface.h"
 #include "app/find_dialogs.h"
 #include "app/goto_position.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/replace_edit.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
+#include "shell/message_box.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

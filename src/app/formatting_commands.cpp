@@ -1,13 +1,13 @@
 #include "app/formatting_commands.h"
 
-#include "shell/command_guard.h"
-#include "shell/command_surface.h"
-#include "shell/dialogs.h"
 #include "app/main_window.h"
 #include "app/ruler.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
+#include "shell/dialogs.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -23,7 +23,6 @@ using editing::Numbering;
 using editing::SheetEditor;
 
 namespace {
-
 
 // What the formatting commands of one main window remember between runs.
 class FormattingState : public QObject {
@@ -117,9 +116,8 @@ void installFormattingCommands(TForm1 &form) {
     const struct {
         CommandId name;
         int kind;
-    } underlines[] = {{"N92", 8},   {"N1100", 9}, {"N1105", 1},
-                                                       {"N1104", 4}, {"N1101", 7}, {"N1102", 6},
-                                                       {"N1103", 5}, {"N202", 0}};
+    } underlines[] = {{"N92", 8},   {"N1100", 9}, {"N1105", 1}, {"N1104", 4},
+                      {"N1101", 7}, {"N1102", 6}, {"N1103", 5}, {"N202", 0}};
     for (auto [name, kind] : underlines)
         c.bind(name, [editor, kind] { editor()->SelAttributes().setUnderlineType(kind); });
 
@@ -176,13 +174,12 @@ void installFormattingCommands(TForm1 &form) {
     const struct {
         CommandId name;
         Numbering numbering;
-    } numberings[] = {
-        {"N63", Numbering::Bullet},      {"N64", Numbering::None},
-        {"N66", Numbering::Decimal},     {"N68", Numbering::Decimal},
-        {"N67", Numbering::LowerAlpha},  {"N137", Numbering::LowerAlpha},
-        {"N69", Numbering::UpperAlpha},  {"N182", Numbering::UpperAlpha},
-        {"N70", Numbering::UpperRoman},  {"N212", Numbering::UpperRoman},
-        {"N155", Numbering::LowerRoman}, {"N214", Numbering::LowerRoman}};
+    } numberings[] = {{"N63", Numbering::Bullet},      {"N64", Numbering::None},
+                      {"N66", Numbering::Decimal},     {"N68", Numbering::Decimal},
+                      {"N67", Numbering::LowerAlpha},  {"N137", Numbering::LowerAlpha},
+                      {"N69", Numbering::UpperAlpha},  {"N182", Numbering::UpperAlpha},
+                      {"N70", Numbering::UpperRoman},  {"N212", Numbering::UpperRoman},
+                      {"N155", Numbering::LowerRoman}, {"N214", Numbering::LowerRoman}};
     for (auto [name, numbering] : numberings)
         c.bind(name, [editor, numbering] { editor()->Paragraph().setNumbering(numbering); });
 

@@ -21,5 +21,4 @@ void installFormattingCommands(TForm1 &form);
 // alignment of its paragraphs follows; other sheets keep theirs.
 void setReadingOrder(TForm1 &form, int index);
 
-
 }  // namespace velto::app

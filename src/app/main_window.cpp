@@ -1,14 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/addons_binding.h"
-#include "shell/dialogs.h"
-#include "shell/command_surface.h"
 #include "app/documents.h"
 #include "app/find_commands.h"
 #include "app/formatting_commands.h"
-#include "shell/icons.h"
 #include "app/main_panel.h"
-#include "shell/message_box.h"
 #include "app/ruler.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
@@ -19,6 +15,10 @@
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/command_surface.h"
+#include "shell/dialogs.h"
+#include "shell/icons.h"
+#include "shell/message_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,7 +69,6 @@ QStringList fontFamilies() {
     return families;
 }
 
-
 // What stands in for the add-on font program: the desktop's font viewer.
 QString fontViewer() {
     for (const char *name : {"gnome-font-viewer", "font-manager", "kfontview"}) {
@@ -80,8 +79,8 @@ QString fontViewer() {
     return {};
 }
 
-QPushButton *panelButton(QWidget *parent, const char *name, const QString &hint,
-                         const char *theme, const QString &glyph) {
+QPushButton *panelButton(QWidget *parent, const char *name, const QString &hint, const char *theme,
+                         const QString &glyph) {
     auto *b = new QPushButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
@@ -182,19 +181,22 @@ void TForm1::buildPanels() {
     dop->addWidget(fontList_);
     dop->addWidget(fontSizeBox_);
 
-    QPushButton *underline = panelButton(formattingPanel_, "sBitBtn1", QStringLiteral("Стиль подчеркивания"),
-                                         "format-text-underline", QStringLiteral("Ч"));
+    QPushButton *underline =
+        panelButton(formattingPanel_, "sBitBtn1", QStringLiteral("Стиль подчеркивания"),
+                    "format-text-underline", QStringLiteral("Ч"));
     QPushButton *fill = panelButton(formattingPanel_, "sBitBtn2", QStringLiteral("Цвет заливки"),
                                     "format-fill-color", QStringLiteral("З"));
-    QPushButton *numbering = panelButton(formattingPanel_, "sBitBtn5", QStringLiteral("Нумерация строк"),
-                                         "format-list-ordered", QStringLiteral("№"));
+    QPushButton *numbering =
+        panelButton(formattingPanel_, "sBitBtn5", QStringLiteral("Нумерация строк"),
+                    "format-list-ordered", QStringLiteral("№"));
     QPushButton *constructor =
         panelButton(formattingPanel_, "sBitBtn6", QStringLiteral("Панель инструментов"),
                     "configure-toolbars", QStringLiteral("⚒"));
     constructor->setEnabled(false);  // the toolbar constructor comes with the settings dialog
     constructorButton_ = constructor;
-    QPushButton *support = panelButton(formattingPanel_, "sBitBtn7", QStringLiteral("Поддержать проект"),
-                                       "help-about", QStringLiteral("♥"));
+    QPushButton *support =
+        panelButton(formattingPanel_, "sBitBtn7", QStringLiteral("Поддержать проект"), "help-about",
+                    QStringLiteral("♥"));
     auto *hide = new QPushButton(QStringLiteral("X"), formattingPanel_);
     hide->setObjectName(QStringLiteral("sButton1"));
     hide->setAccessibleName(QStringLiteral("Спрятать панель форматирования"));
@@ -210,13 +212,14 @@ void TForm1::buildPanels() {
     dop->addWidget(hide);
 
     QMenu *lineMenu = surface_->menu(QStringLiteral("PopupLineMenu"));
-    connect(underline, &QPushButton::clicked, this, [underline, lineMenu] { popupUnder(underline, lineMenu); });
+    connect(underline, &QPushButton::clicked, this,
+            [underline, lineMenu] { popupUnder(underline, lineMenu); });
     underline->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(underline, &QWidget::customContextMenuRequested, this,
-            [underline, lineMenu](const QPoint &pos) { lineMenu->popup(underline->mapToGlobal(pos)); });
-    connect(fill, &QPushButton::clicked, this, [this, fill] {
-        popupUnder(fill, surface_->menu(QStringLiteral("MenuColorToolbar")));
-    });
+    connect(
+        underline, &QWidget::customContextMenuRequested, this,
+        [underline, lineMenu](const QPoint &pos) { lineMenu->popup(underline->mapToGlobal(pos)); });
+    connect(fill, &QPushButton::clicked, this,
+            [this, fill] { popupUnder(fill, surface_->menu(QStringLiteral("MenuColorToolbar"))); });
     connect(numbering, &QPushButton::clicked, this, [this, numbering] {
         popupUnder(numbering, surface_->menu(QStringLiteral("StringNumPopup")));
     });
@@ -262,9 +265,9 @@ void TForm1::buildStatusBar() {
                    {"Слова", 150},
                    {"NoName", 120}};
     for (int i = 0; i < 5; ++i) {
-        auto *panel =
-            new StatusPanel(QString::fromUtf8(design[i].text), design[i].width,
-                            i == 4 ? StatusPanel::Fit::ElideMiddle : StatusPanel::Fit::WholeText, bar);
+        auto *panel = new StatusPanel(
+            QString::fromUtf8(design[i].text), design[i].width,
+            i == 4 ? StatusPanel::Fit::ElideMiddle : StatusPanel::Fit::WholeText, bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         bar->addWidget(panel, i == 4 ? 1 : 0);
         panels_[i] = panel;
@@ -297,16 +300,14 @@ void TForm1::bindCommands() {
     for (CommandId name : Commands{"N80", "N119", "ToolButton8"})
         c.bind(name, [editor] { editor()->PasteFromClipboard(); });
     c.bind("N81", [editor] { editor()->ClearSelection(); });
-    for (CommandId name : Commands{"N83", "N120"})
-        c.bind(name, [this] { refreshCommand(); });
+    for (CommandId name : Commands{"N83", "N120"}) c.bind(name, [this] { refreshCommand(); });
     c.bind("N84", [this] { selectAllCommand(); });
     c.bind("N121", [editor] { editor()->SelectAll(); });
 
     for (CommandId name : Commands{"miExit", "ToolButton19"})
         c.bind(name, [this] { exitCommand(); });
 
-    for (CommandId name : Commands{"N28", "miMainAddons"})
-        c.bind(name, [this] { callAddons(); });
+    for (CommandId name : Commands{"N28", "miMainAddons"}) c.bind(name, [this] { callAddons(); });
     c.bind("ToolButton14", [this] {
         if (addons::findLibrary().isEmpty()) {
             serviceMessage(this,
@@ -371,10 +372,9 @@ void TForm1::bindCommands() {
 }
 
 void TForm1::placeRulerMarkers() {
-    const std::pair<Ruler::Marker, Setting> markers[] = {
-        {Ruler::First, Setting::FormatTrackFirst},
-        {Ruler::Left, Setting::FormatTrackLeft},
-        {Ruler::Right, Setting::FormatTrackRight}};
+    const std::pair<Ruler::Marker, Setting> markers[] = {{Ruler::First, Setting::FormatTrackFirst},
+                                                         {Ruler::Left, Setting::FormatTrackLeft},
+                                                         {Ruler::Right, Setting::FormatTrackRight}};
     for (auto [marker, setting] : markers)
         if (!live_->value(setting)->isSet())
             live_->value(setting)->set(ruler_->position(marker));
@@ -442,7 +442,9 @@ void TForm1::exitCommand() {
     close();
 }
 
-void TForm1::callAddons() { addons::callMainShow(this); }
+void TForm1::callAddons() {
+    addons::callMainShow(this);
+}
 
 void TForm1::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
@@ -460,7 +462,9 @@ void TForm1::showEvent(QShowEvent *event) {
 
 TForm1::~TForm1() = default;
 
-editing::SheetEditor &TForm1::activeEditor() { return *sheets_->activeSheet()->editor(); }
+editing::SheetEditor &TForm1::activeEditor() {
+    return *sheets_->activeSheet()->editor();
+}
 
 void TForm1::setDialogs(std::unique_ptr<Dialogs> dialogs) {
     dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<StandardDialogs>();

@@ -32,11 +32,17 @@ void Sheet::setFilePath(const QString &path) {
     emit filePathChanged(path);
 }
 
-bool Sheet::isModified() const { return editor_->document()->isModified(); }
+bool Sheet::isModified() const {
+    return editor_->document()->isModified();
+}
 
-void Sheet::setModified(bool modified) { editor_->document()->setModified(modified); }
+void Sheet::setModified(bool modified) {
+    editor_->document()->setModified(modified);
+}
 
-bool Sheet::isEmpty() const { return editor_->isEmpty(); }
+bool Sheet::isEmpty() const {
+    return editor_->isEmpty();
+}
 
 void Sheet::lock() {
     locked_ = true;

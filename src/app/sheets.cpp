@@ -1,10 +1,10 @@
 #include "app/sheets.h"
 
-#include "shell/command_guard.h"
 #include "app/main_panel.h"
-#include "shell/message_box.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/command_guard.h"
+#include "shell/message_box.h"
 #include "store/settings_store.h"
 
 #include <QAction>
@@ -50,16 +50,21 @@ SheetManager::SheetManager(QMainWindow *window, QTabWidget *tabs, QLabel *pathPa
     connect(panel_, &TMainPanel::renameRequested, this, guarded([this] { renameActiveSheet(); }));
 }
 
-Sheet *SheetManager::activeSheet() const { return qobject_cast<Sheet *>(tabs_->currentWidget()); }
+Sheet *SheetManager::activeSheet() const {
+    return qobject_cast<Sheet *>(tabs_->currentWidget());
+}
 
-Sheet *SheetManager::sheetAt(int index) const { return qobject_cast<Sheet *>(tabs_->widget(index)); }
+Sheet *SheetManager::sheetAt(int index) const {
+    return qobject_cast<Sheet *>(tabs_->widget(index));
+}
 
-int SheetManager::count() const { return tabs_->count(); }
+int SheetManager::count() const {
+    return tabs_->count();
+}
 
 QList<Sheet *> SheetManager::sheets() const {
     QList<Sheet *> list;
-    for (int i = 0; i < tabs_->count(); ++i)
-        list << sheetAt(i);
+    for (int i = 0; i < tabs_->count(); ++i) list << sheetAt(i);
     return list;
 }
 

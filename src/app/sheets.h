@@ -42,13 +42,13 @@ public:
     // A sheet for opening a file into when the active one holds text.
     Sheet *createForOpening();
 
-    void newDocument();             // "Новый документ"
-    void deleteActiveSheet();       // "Удалить лист"
-    bool closeSheet(int index);     // a tab's close button
-    void renameActiveSheet();       // "Переименовать лист"
-    void protectActiveSheet();      // "Защитить от изменения"
-    void unprotectActiveSheet();    // "Снять защиту"
-    void lockActiveSheet();         // "Блокировать лист"
+    void newDocument();           // "Новый документ"
+    void deleteActiveSheet();     // "Удалить лист"
+    bool closeSheet(int index);   // a tab's close button
+    void renameActiveSheet();     // "Переименовать лист"
+    void protectActiveSheet();    // "Защитить от изменения"
+    void unprotectActiveSheet();  // "Снять защиту"
+    void lockActiveSheet();       // "Блокировать лист"
 
     // The unsaved-text question for one sheet: true grants the close.
     bool mayClose(Sheet *sheet);

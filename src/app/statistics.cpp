@@ -1,14 +1,14 @@
 #include "app/statistics.h"
 
-#include "shell/command_guard.h"
-#include "shell/command_surface.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
-#include "text/text_statistics.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
+#include "shell/message_box.h"
+#include "text/text_statistics.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -28,8 +28,7 @@ using settings::Setting;
 // signals into one update.
 class StatusStatistics : public QObject {
 public:
-    explicit StatusStatistics(TForm1 &form) : QObject(&form), form_(form)
-    {
+    explicit StatusStatistics(TForm1 &form) : QObject(&form), form_(form) {
         refresh_.setSingleShot(true);
         refresh_.setInterval(0);
         connect(&refresh_, &QTimer::timeout, this, guarded(this, &StatusStatistics::update));
@@ -44,8 +43,7 @@ public:
     }
 
 private:
-    void follow(Sheet *sheet)
-    {
+    void follow(Sheet *sheet) {
         disconnect(watched_);
         statistics_ = sheet ? DocumentStatistics::of(sheet->editor()->document()) : nullptr;
         if (statistics_)
@@ -54,20 +52,17 @@ private:
         schedule();
     }
 
-    void schedule()
-    {
+    void schedule() {
         if (!refresh_.isActive())
             refresh_.start();
     }
 
-    static void show(QLabel *panel, const QString &text)
-    {
+    static void show(QLabel *panel, const QString &text) {
         if (panel->text() != text)
             panel->setText(text);
     }
 
-    void update()
-    {
+    void update() {
         if (!statistics_)
             return;
         const TextCounts counts = statistics_->counts();
@@ -79,8 +74,7 @@ private:
     }
 
     // "Информация о файле".
-    void fileInformation()
-    {
+    void fileInformation() {
         Sheet *sheet = form_.sheetManager()->activeSheet();
         const QString path = sheet ? sheet->filePath() : QString();
         const QFileInfo info(path);
@@ -90,7 +84,8 @@ private:
         }
         // The counts are taken now, words included whatever the status bar
         // shows, and with the layout finished so the lines are exact.
-        const TextCounts counts = DocumentStatistics::of(sheet->editor()->document())->exactCounts();
+        const TextCounts counts =
+            DocumentStatistics::of(sheet->editor()->document())->exactCounts();
         FileFacts facts;
         facts.path = path;
         facts.size = info.size();
@@ -108,8 +103,7 @@ private:
 
 }  // namespace
 
-void installStatistics(TForm1 &form)
-{
+void installStatistics(TForm1 &form) {
     new StatusStatistics(form);
 }
 

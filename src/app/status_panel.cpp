@@ -27,7 +27,8 @@ QSize StatusPanel::minimumSizeHint() const {
     // than the screen nor pushes the counts out of view.
     QSize size = QLabel::minimumSizeHint();
     if (fit_ == Fit::ElideMiddle)
-        size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(QString(8, QLatin1Char('x')))));
+        size.setWidth(
+            std::min(size.width(), fontMetrics().horizontalAdvance(QString(8, QLatin1Char('x')))));
     return size;
 }
 

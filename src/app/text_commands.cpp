@@ -1,16 +1,16 @@
 #include "app/text_commands.h"
 
 #include "app/clipboard_viewer.h"
-#include "shell/command_surface.h"
-#include "shell/dialogs.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/code_page_conversion.h"
 #include "editing/insertions.h"
 #include "editing/keyword_highlighting.h"
 #include "editing/sheet_editor.h"
+#include "shell/command_surface.h"
+#include "shell/dialogs.h"
+#include "shell/message_box.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -27,9 +27,6 @@ namespace {
 
 using editing::CodePageConversion;
 using editing::KeywordLanguage;
-
-
-
 
 void convert(Shell &shell, CodePageConversion conversion) {
     if (!editing::convertEditor(shell.activeEditor(), conversion))
@@ -57,7 +54,8 @@ void insertPictureFile(Shell &shell) {
     request.title = QStringLiteral("Открыть");
     request.types = {{QStringLiteral("Изображения (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
                      {QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}};
-    const std::optional<FileChoice> choice = shell.standardDialogs().openFile(shell.window(), request);
+    const std::optional<FileChoice> choice =
+        shell.standardDialogs().openFile(shell.window(), request);
     if (!choice)
         return;
     QImageReader reader(choice->path);
@@ -81,7 +79,7 @@ QString characterMapProgram() {
 
 ClipboardViewer *showClipboardViewer(Shell &shell) {
     auto *viewer = shell.window()->findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
-                                                     Qt::FindDirectChildrenOnly);
+                                                                Qt::FindDirectChildrenOnly);
     if (!viewer)
         viewer = new ClipboardViewer(shell.window());
     viewer->refresh();
@@ -141,8 +139,7 @@ void installTextCommands(Shell &shell) {
             QProcess::startDetached(program, {});
     });
     commands.bind("XP1", [f] { showClipboardViewer(*f); });
-    commands.bind("N74",
-                  [] { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); });
+    commands.bind("N74", [] { QGuiApplication::clipboard()->clear(QClipboard::Clipboard); });
 }
 
 }  // namespace velto::app

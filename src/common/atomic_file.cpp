@@ -6,9 +6,9 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace velto::files {
 
@@ -65,8 +65,8 @@ std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArra
 
 void writeAtomicallyOrThrow(const QString &path, const QByteArray &bytes, const QString &message) {
     if (const std::optional<WriteFailure> failure = writeAtomically(path, bytes))
-        throw Error(message.arg(path, failure->error ? systemErrorText(failure->error)
-                                                     : failure->reason));
+        throw Error(
+            message.arg(path, failure->error ? systemErrorText(failure->error) : failure->reason));
 }
 
 }  // namespace velto::files

@@ -22,7 +22,9 @@ QString withNewlines(QString text) {
 
 }  // namespace
 
-QString ErrorLog::defaultPath() { return folders::userFile(QStringLiteral("ErrorLog.txt")); }
+QString ErrorLog::defaultPath() {
+    return folders::userFile(QStringLiteral("ErrorLog.txt"));
+}
 
 ErrorLog::ErrorLog(QString path) : path_(std::move(path)) {}
 

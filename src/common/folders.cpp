@@ -19,8 +19,8 @@ QString xdgBase(const char *variable, const QString &fallbackBelowHome) {
 }  // namespace
 
 QString programFolder() {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QDir::currentPath();
+    QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString shared = QDir::cleanPath(dir + QStringLiteral("/../share/velto"));
     if (!QFileInfo::exists(dir + QStringLiteral("/help")) && QFileInfo(shared).isDir())
         return shared;
@@ -31,7 +31,9 @@ QString userFolder() {
     return xdgBase("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/Velto");
 }
 
-QString userFile(const QString &name) { return userFolder() + QLatin1Char('/') + name; }
+QString userFile(const QString &name) {
+    return userFolder() + QLatin1Char('/') + name;
+}
 
 QString configFolder() {
     return xdgBase("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/Velto");

@@ -20,8 +20,7 @@ struct ReadFailure {
 // A FIFO or a device never holds the caller: the file is opened without
 // blocking and checked on the open descriptor, and reading stops at the limit
 // even when the file grows meanwhile. Nothing is returned on success.
-std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes,
-                                           QByteArray &bytes);
+std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
 
 // The reason in Russian, for a message such as "Не удалось прочитать ...: %1".
 QString describe(const ReadFailure &failure, qint64 maxBytes);

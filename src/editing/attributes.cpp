@@ -20,14 +20,12 @@ const QColor kUnderlineColor(0xFF, 0x00, 0xFF);
 
 // A modifier that switches the underline off even where a run carries a kind
 // of its own: merging cannot remove a property, so the kind is set to none.
-void setNoUnderline(QTextCharFormat &format)
-{
+void setNoUnderline(QTextCharFormat &format) {
     formats::setUnderlineKind(format, UnderlineKind::None);
     format.setProperty(formats::UnderlineKindProperty, int(UnderlineKind::None));
 }
 
-void setStyleFlags(QTextCharFormat &format, FontStyles styles)
-{
+void setStyleFlags(QTextCharFormat &format, FontStyles styles) {
     format.setFontWeight(styles.testFlag(FontStyle::Bold) ? QFont::Bold : QFont::Normal);
     format.setFontItalic(styles.testFlag(FontStyle::Italic));
     format.setFontStrikeOut(styles.testFlag(FontStyle::StrikeOut));
@@ -37,16 +35,14 @@ void setStyleFlags(QTextCharFormat &format, FontStyles styles)
         setNoUnderline(format);
 }
 
-void setStyleFlags(QFont &font, FontStyles styles)
-{
+void setStyleFlags(QFont &font, FontStyles styles) {
     font.setBold(styles.testFlag(FontStyle::Bold));
     font.setItalic(styles.testFlag(FontStyle::Italic));
     font.setUnderline(styles.testFlag(FontStyle::Underline));
     font.setStrikeOut(styles.testFlag(FontStyle::StrikeOut));
 }
 
-FontStyles stylesOf(const QFont &font)
-{
+FontStyles stylesOf(const QFont &font) {
     FontStyles styles;
     styles.setFlag(FontStyle::Bold, font.weight() >= QFont::DemiBold);
     styles.setFlag(FontStyle::Italic, font.italic());
@@ -56,8 +52,7 @@ FontStyles stylesOf(const QFont &font)
 }
 
 // Sizes are kept in twips (points × 20), as the files count them.
-int wholePoints(qreal points)
-{
+int wholePoints(qreal points) {
     return qRound(points * 20) / 20;
 }
 
@@ -66,8 +61,7 @@ int wholePoints(qreal points)
 // ---------------------------------------------------------------------------
 // Character attributes
 
-FontStyles TextAttributes::Style() const
-{
+FontStyles TextAttributes::Style() const {
     if (!selection_)
         return stylesOf(editor_->document()->defaultFont());
     const QTextCharFormat format = editor_->selectionFormat();
@@ -76,8 +70,7 @@ FontStyles TextAttributes::Style() const
     return styles;
 }
 
-void TextAttributes::setStyle(FontStyles styles)
-{
+void TextAttributes::setStyle(FontStyles styles) {
     if (!selection_) {
         QFont font = editor_->document()->defaultFont();
         setStyleFlags(font, styles);
@@ -92,8 +85,7 @@ void TextAttributes::setStyle(FontStyles styles)
     editor_->mergeSelectionFormat(modifier);
 }
 
-QColor TextAttributes::Color() const
-{
+QColor TextAttributes::Color() const {
     if (selection_) {
         const QBrush brush = editor_->selectionFormat().foreground();
         if (brush.style() != Qt::NoBrush)
@@ -102,8 +94,7 @@ QColor TextAttributes::Color() const
     return editor_->defaultTextColor();
 }
 
-void TextAttributes::setColor(const QColor &color)
-{
+void TextAttributes::setColor(const QColor &color) {
     if (!selection_) {
         if (color == editor_->defaultTextColor())
             return;
@@ -116,8 +107,7 @@ void TextAttributes::setColor(const QColor &color)
     editor_->mergeSelectionFormat(modifier);
 }
 
-QString TextAttributes::Name() const
-{
+QString TextAttributes::Name() const {
     const QFont base = editor_->document()->defaultFont();
     if (!selection_)
         return base.family();
@@ -125,8 +115,7 @@ QString TextAttributes::Name() const
     return families.isEmpty() ? base.family() : families.first();
 }
 
-void TextAttributes::setName(const QString &name)
-{
+void TextAttributes::setName(const QString &name) {
     if (name.isEmpty())
         return;
     if (!selection_) {
@@ -143,8 +132,7 @@ void TextAttributes::setName(const QString &name)
     editor_->mergeSelectionFormat(modifier);
 }
 
-void TextAttributes::setSize(int points)
-{
+void TextAttributes::setSize(int points) {
     if (points <= 0)
         return;
     if (!selection_) {
@@ -161,22 +149,22 @@ void TextAttributes::setSize(int points)
     editor_->mergeSelectionFormat(modifier);
 }
 
-int TextAttributes::Size() const
-{
+int TextAttributes::Size() const {
     const QFont base = editor_->document()->defaultFont();
     if (selection_) {
         const QTextCharFormat format = editor_->selectionFormat();
         if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
             return wholePoints(format.fontPointSize());
         // Pasted web text may give its size in pixels (3/4 point each).
-        if (format.hasProperty(QTextFormat::FontPixelSize) && format.intProperty(QTextFormat::FontPixelSize) > 0)
+        if (format.hasProperty(QTextFormat::FontPixelSize) &&
+            format.intProperty(QTextFormat::FontPixelSize) > 0)
             return wholePoints(format.intProperty(QTextFormat::FontPixelSize) * 0.75);
     }
-    return base.pointSizeF() > 0 ? wholePoints(base.pointSizeF()) : wholePoints(base.pixelSize() * 0.75);
+    return base.pointSizeF() > 0 ? wholePoints(base.pointSizeF())
+                                 : wholePoints(base.pixelSize() * 0.75);
 }
 
-int TextAttributes::Charset() const
-{
+int TextAttributes::Charset() const {
     if (selection_) {
         const int charset = formats::fontCharset(editor_->selectionFormat());
         if (charset >= 0)
@@ -185,8 +173,7 @@ int TextAttributes::Charset() const
     return editor_->defaultCharset();
 }
 
-void TextAttributes::setCharset(int charset)
-{
+void TextAttributes::setCharset(int charset) {
     if (charset < 0)
         return;
     if (!selection_) {
@@ -201,8 +188,7 @@ void TextAttributes::setCharset(int charset)
     editor_->mergeSelectionFormat(modifier);
 }
 
-void TextAttributes::assignFont(const QFont &font, const QColor &color, int charset)
-{
+void TextAttributes::assignFont(const QFont &font, const QColor &color, int charset) {
     FontStyles styles;
     styles.setFlag(FontStyle::Bold, font.weight() >= QFont::DemiBold);
     styles.setFlag(FontStyle::Italic, font.italic());
@@ -239,13 +225,12 @@ void TextAttributes::assignFont(const QFont &font, const QColor &color, int char
     setStyleFlags(modifier, styles);
     if (font.pointSizeF() > 0)
         modifier.setFontPointSize(font.pointSizeF());
-    formats::setFontPitch(modifier, font.fixedPitch() ? formats::FontPitch::Fixed
-                                                      : formats::FontPitch::Default);
+    formats::setFontPitch(
+        modifier, font.fixedPitch() ? formats::FontPitch::Fixed : formats::FontPitch::Default);
     editor_->mergeSelectionFormat(modifier);
 }
 
-void TextAttributes::setUnderlineType(int kind)
-{
+void TextAttributes::setUnderlineType(int kind) {
     if (!selection_ || kind < 0 || kind > int(UnderlineKind::Thick))
         return;
     QTextCharFormat modifier;
@@ -258,8 +243,7 @@ void TextAttributes::setUnderlineType(int kind)
     editor_->mergeSelectionFormat(modifier);
 }
 
-void TextAttributes::setHighlightColor(const QColor &color)
-{
+void TextAttributes::setHighlightColor(const QColor &color) {
     if (!selection_)
         return;
     QTextCharFormat modifier;
@@ -275,7 +259,7 @@ namespace {
 // Paragraph indents in twips as the editor counts them.
 struct Indents {
     int first = 0;  // first line from the left margin
-    int left = 0;  // following lines from the first line
+    int left = 0;   // following lines from the first line
     int right = 0;
 
     bool operator==(const Indents &) const = default;
@@ -283,15 +267,13 @@ struct Indents {
 
 // The one place where the editor's indents meet Qt's block format: Qt's left
 // margin holds every line, its text indent moves the first line.
-Indents indentsOf(const QTextBlockFormat &format)
-{
+Indents indentsOf(const QTextBlockFormat &format) {
     const int margin = formats::pixelsToTwips(format.leftMargin());
     const int textIndent = formats::pixelsToTwips(format.textIndent());
     return {margin + textIndent, -textIndent, formats::pixelsToTwips(format.rightMargin())};
 }
 
-void setIndents(QTextBlockFormat &format, const Indents &indents)
-{
+void setIndents(QTextBlockFormat &format, const Indents &indents) {
     if (indentsOf(format) == indents)
         return;  // writing the same values would still count as a change
     format.setLeftMargin(formats::twipsToPixels(indents.first + indents.left));
@@ -299,48 +281,56 @@ void setIndents(QTextBlockFormat &format, const Indents &indents)
     format.setRightMargin(formats::twipsToPixels(indents.right));
 }
 
-int twipsToWholePoints(int twips)
-{
+int twipsToWholePoints(int twips) {
     return twips / 20;  // truncated toward zero
 }
 
-int pointsToTwips(int points)
-{
+int pointsToTwips(int points) {
     return int(std::clamp<qint64>(qint64(points) * 20, INT_MIN / 2, INT_MAX / 2));
 }
 
-QTextListFormat::Style listStyleFor(Numbering numbering)
-{
+QTextListFormat::Style listStyleFor(Numbering numbering) {
     switch (numbering) {
-    case Numbering::Bullet: return QTextListFormat::ListDisc;
-    case Numbering::Decimal: return QTextListFormat::ListDecimal;
-    case Numbering::LowerAlpha: return QTextListFormat::ListLowerAlpha;
-    case Numbering::UpperAlpha: return QTextListFormat::ListUpperAlpha;
-    case Numbering::UpperRoman: return QTextListFormat::ListUpperRoman;
-    case Numbering::LowerRoman: return QTextListFormat::ListLowerRoman;
-    case Numbering::None: break;
+        case Numbering::Bullet:
+            return QTextListFormat::ListDisc;
+        case Numbering::Decimal:
+            return QTextListFormat::ListDecimal;
+        case Numbering::LowerAlpha:
+            return QTextListFormat::ListLowerAlpha;
+        case Numbering::UpperAlpha:
+            return QTextListFormat::ListUpperAlpha;
+        case Numbering::UpperRoman:
+            return QTextListFormat::ListUpperRoman;
+        case Numbering::LowerRoman:
+            return QTextListFormat::ListLowerRoman;
+        case Numbering::None:
+            break;
     }
     return QTextListFormat::ListStyleUndefined;
 }
 
-Numbering numberingFor(QTextListFormat::Style style)
-{
+Numbering numberingFor(QTextListFormat::Style style) {
     switch (style) {
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare: return Numbering::Bullet;
-    case QTextListFormat::ListLowerAlpha: return Numbering::LowerAlpha;
-    case QTextListFormat::ListUpperAlpha: return Numbering::UpperAlpha;
-    case QTextListFormat::ListUpperRoman: return Numbering::UpperRoman;
-    case QTextListFormat::ListLowerRoman: return Numbering::LowerRoman;
-    default: return Numbering::Decimal;
+        case QTextListFormat::ListDisc:
+        case QTextListFormat::ListCircle:
+        case QTextListFormat::ListSquare:
+            return Numbering::Bullet;
+        case QTextListFormat::ListLowerAlpha:
+            return Numbering::LowerAlpha;
+        case QTextListFormat::ListUpperAlpha:
+            return Numbering::UpperAlpha;
+        case QTextListFormat::ListUpperRoman:
+            return Numbering::UpperRoman;
+        case QTextListFormat::ListLowerRoman:
+            return Numbering::LowerRoman;
+        default:
+            return Numbering::Decimal;
     }
 }
 
 }  // namespace
 
-Alignment ParagraphAttributes::alignment() const
-{
+Alignment ParagraphAttributes::alignment() const {
     const QTextBlock block = editor_->selectedBlocks().first();
     const Qt::Alignment align = block.blockFormat().alignment();
     if (align & Qt::AlignHCenter)
@@ -353,12 +343,11 @@ Alignment ParagraphAttributes::alignment() const
     return right ? Alignment::Right : Alignment::Left;
 }
 
-void ParagraphAttributes::setAlignment(Alignment alignment)
-{
+void ParagraphAttributes::setAlignment(Alignment alignment) {
     // Qt's left and right without AlignAbsolute are leading and trailing:
     // right-to-left reading order exchanges them, as the editor's commands
     // expect.
-    const Qt::Alignment align = alignment == Alignment::Center ? Qt::AlignHCenter
+    const Qt::Alignment align = alignment == Alignment::Center  ? Qt::AlignHCenter
                                 : alignment == Alignment::Right ? Qt::AlignRight
                                                                 : Qt::AlignLeft;
     editor_->changeSelectedBlocks([align](QTextBlock, QTextBlockFormat &format) {
@@ -368,14 +357,12 @@ void ParagraphAttributes::setAlignment(Alignment alignment)
     });
 }
 
-Numbering ParagraphAttributes::numbering() const
-{
+Numbering ParagraphAttributes::numbering() const {
     const QTextList *list = editor_->selectedBlocks().first().textList();
     return list ? numberingFor(list->format().style()) : Numbering::None;
 }
 
-void ParagraphAttributes::setNumbering(Numbering numbering)
-{
+void ParagraphAttributes::setNumbering(Numbering numbering) {
     QTextDocument *document = editor_->document();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -426,23 +413,19 @@ void ParagraphAttributes::setNumbering(Numbering numbering)
     cursor.endEditBlock();
 }
 
-int ParagraphAttributes::FirstIndent() const
-{
+int ParagraphAttributes::FirstIndent() const {
     return twipsToWholePoints(indentsOf(editor_->selectedBlocks().first().blockFormat()).first);
 }
 
-int ParagraphAttributes::LeftIndent() const
-{
+int ParagraphAttributes::LeftIndent() const {
     return twipsToWholePoints(indentsOf(editor_->selectedBlocks().first().blockFormat()).left);
 }
 
-int ParagraphAttributes::RightIndent() const
-{
+int ParagraphAttributes::RightIndent() const {
     return twipsToWholePoints(indentsOf(editor_->selectedBlocks().first().blockFormat()).right);
 }
 
-void ParagraphAttributes::setFirstIndent(int points)
-{
+void ParagraphAttributes::setFirstIndent(int points) {
     editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
         Indents indents = indentsOf(format);
         indents.first = pointsToTwips(points);
@@ -450,8 +433,7 @@ void ParagraphAttributes::setFirstIndent(int points)
     });
 }
 
-void ParagraphAttributes::setLeftIndent(int points)
-{
+void ParagraphAttributes::setLeftIndent(int points) {
     editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
         Indents indents = indentsOf(format);
         indents.left = pointsToTwips(points);
@@ -459,8 +441,7 @@ void ParagraphAttributes::setLeftIndent(int points)
     });
 }
 
-void ParagraphAttributes::setRightIndent(int points)
-{
+void ParagraphAttributes::setRightIndent(int points) {
     editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
         Indents indents = indentsOf(format);
         indents.right = pointsToTwips(points);

@@ -31,7 +31,7 @@ public:
 
     QString Name() const;
     void setName(const QString &name);
-    int Size() const;     // whole points
+    int Size() const;  // whole points
     void setSize(int points);
     int Charset() const;  // a Windows character set number
     void setCharset(int charset);

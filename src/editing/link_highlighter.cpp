@@ -7,34 +7,31 @@ namespace velto::editing {
 
 namespace {
 
-const QRegularExpression &linkPattern()
-{
+const QRegularExpression &linkPattern() {
     // An address starts at a word boundary and runs to the next blank, soft
     // break, picture or character that cannot stand in an address.
     static const QRegularExpression pattern(
-        QStringLiteral(R"((?<![\w@.\-/])(?:(?:https?|ftp)://|mailto:|www\.)[^\s<>"\x{2028}\x{2029}\x{FFFC}]+)"),
+        QStringLiteral(
+            R"((?<![\w@.\-/])(?:(?:https?|ftp)://|mailto:|www\.)[^\s<>"\x{2028}\x{2029}\x{FFFC}]+)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
-bool isTrailingPunctuation(QChar c)
-{
+bool isTrailingPunctuation(QChar c) {
     return QStringView(u".,;:!?'\"").contains(c);
 }
 
 // A closing bracket belongs to the address only when the address opened it,
 // as in a wiki link; after "(see http://x)" it belongs to the sentence.
-bool closesUnopenedBracket(QStringView address, QChar close)
-{
+bool closesUnopenedBracket(QStringView address, QChar close) {
     const QChar open = close == u')' ? u'(' : close == u']' ? u'[' : u'{';
     return address.count(open) < address.count(close);
 }
 
-int prefixLength(QStringView match)
-{
-    for (QStringView prefix : {QStringView(u"https://"), QStringView(u"http://"),
-                               QStringView(u"ftp://"), QStringView(u"mailto:"),
-                               QStringView(u"www.")}) {
+int prefixLength(QStringView match) {
+    for (QStringView prefix :
+         {QStringView(u"https://"), QStringView(u"http://"), QStringView(u"ftp://"),
+          QStringView(u"mailto:"), QStringView(u"www.")}) {
         if (match.startsWith(prefix, Qt::CaseInsensitive))
             return int(prefix.size());
     }
@@ -43,8 +40,7 @@ int prefixLength(QStringView match)
 
 }  // namespace
 
-QList<LinkSpan> findLinks(const QString &paragraphText)
-{
+QList<LinkSpan> findLinks(const QString &paragraphText) {
     QList<LinkSpan> links;
     auto it = linkPattern().globalMatch(paragraphText);
     while (it.hasNext()) {
@@ -52,9 +48,8 @@ QList<LinkSpan> findLinks(const QString &paragraphText)
         QStringView address = match.capturedView();
         while (!address.isEmpty()) {
             const QChar last = address.back();
-            if (isTrailingPunctuation(last) ||
-                ((last == u')' || last == u']' || last == u'}') &&
-                 closesUnopenedBracket(address, last))) {
+            if (isTrailingPunctuation(last) || ((last == u')' || last == u']' || last == u'}') &&
+                                                closesUnopenedBracket(address, last))) {
                 address.chop(1);
                 continue;
             }
@@ -67,18 +62,14 @@ QList<LinkSpan> findLinks(const QString &paragraphText)
 }
 
 LinkHighlighter::LinkHighlighter(QTextDocument *document, const QColor &linkColor)
-    : QSyntaxHighlighter(document), linkColor_(linkColor)
-{
-}
+    : QSyntaxHighlighter(document), linkColor_(linkColor) {}
 
-void LinkHighlighter::highlightBlock(const QString &text)
-{
+void LinkHighlighter::highlightBlock(const QString &text) {
     QTextCharFormat format;
     format.setForeground(linkColor_);
     format.setFontUnderline(true);
     format.setUnderlineColor(linkColor_);
-    for (const LinkSpan &link : findLinks(text))
-        setFormat(link.start, link.length, format);
+    for (const LinkSpan &link : findLinks(text)) setFormat(link.start, link.length, format);
 }
 
 }  // namespace velto::editing

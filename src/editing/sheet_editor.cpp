@@ -39,8 +39,7 @@ SheetEditor::SheetEditor(QWidget *parent)
     : QTextEdit(parent),
       lengthLimit_(new LengthLimit(this)),
       menuShortcuts_(new MenuShortcutFilter(this)),
-      thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this))
-{
+      thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this)) {
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -60,8 +59,7 @@ SheetEditor::~SheetEditor() = default;
 // ---------------------------------------------------------------------------
 // Positions and text
 
-int SheetEditor::toEditorPosition(int qtPosition) const
-{
+int SheetEditor::toEditorPosition(int qtPosition) const {
     const QTextDocument *doc = document();
     const int q = std::clamp(qtPosition, 0, doc->characterCount() - 1);
     // Each paragraph before the one holding q ends in one Qt character that
@@ -69,8 +67,7 @@ int SheetEditor::toEditorPosition(int qtPosition) const
     return q + doc->findBlock(q).blockNumber();
 }
 
-int SheetEditor::toQtPosition(int editorPosition) const
-{
+int SheetEditor::toQtPosition(int editorPosition) const {
     const QTextDocument *doc = document();
     const int e = int(std::clamp<qint64>(editorPosition, 0, editorLength(*doc)));
     // The last paragraph whose editor start is at or before e.
@@ -88,14 +85,13 @@ int SheetEditor::toQtPosition(int editorPosition) const
     return std::min(e - low, breakPosition);
 }
 
-QString SheetEditor::editorText(int qtFrom, int qtTo) const
-{
+QString SheetEditor::editorText(int qtFrom, int qtTo) const {
     QString out;
     if (qtTo <= qtFrom)
         return out;
     out.reserve(qtTo - qtFrom + 16);
-    for (QTextBlock block = document()->findBlock(qtFrom); block.isValid() && block.position() < qtTo;
-         block = block.next()) {
+    for (QTextBlock block = document()->findBlock(qtFrom);
+         block.isValid() && block.position() < qtTo; block = block.next()) {
         const int start = block.position();
         const QString text = block.text();
         const int from = std::max(qtFrom, start) - start;
@@ -111,23 +107,19 @@ QString SheetEditor::editorText(int qtFrom, int qtTo) const
     return out;
 }
 
-QString SheetEditor::Text() const
-{
+QString SheetEditor::Text() const {
     return editorText(0, document()->characterCount() - 1);
 }
 
-int SheetEditor::textLength() const
-{
+int SheetEditor::textLength() const {
     return int(editorLength(*document()));
 }
 
-bool SheetEditor::isEmpty() const
-{
+bool SheetEditor::isEmpty() const {
     return document()->characterCount() <= 1;
 }
 
-QString SheetEditor::toDocumentText(const QString &text)
-{
+QString SheetEditor::toDocumentText(const QString &text) {
     // QTextCursor::insertText already ends a paragraph at "\r\n", "\r" and
     // "\n"; a vertical tab is the soft break Text() spells it as.
     QString result = text;
@@ -135,8 +127,7 @@ QString SheetEditor::toDocumentText(const QString &text)
     return result;
 }
 
-void SheetEditor::emitEdited()
-{
+void SheetEditor::emitEdited() {
     if (silent_ == 0)
         emit edited();
 }
@@ -144,26 +135,22 @@ void SheetEditor::emitEdited()
 // ---------------------------------------------------------------------------
 // Selection
 
-int SheetEditor::SelStart() const
-{
+int SheetEditor::SelStart() const {
     return toEditorPosition(textCursor().selectionStart());
 }
 
-void SheetEditor::setSelStart(int position)
-{
+void SheetEditor::setSelStart(int position) {
     QTextCursor cursor = textCursor();
     cursor.setPosition(toQtPosition(position));
     setTextCursor(cursor);
 }
 
-int SheetEditor::SelLength() const
-{
+int SheetEditor::SelLength() const {
     const QTextCursor cursor = textCursor();
     return toEditorPosition(cursor.selectionEnd()) - toEditorPosition(cursor.selectionStart());
 }
 
-void SheetEditor::setSelLength(int length)
-{
+void SheetEditor::setSelLength(int length) {
     const int start = SelStart();
     const qint64 end = std::max<qint64>(0, qint64(start) + length);
     QTextCursor cursor = textCursor();
@@ -173,14 +160,12 @@ void SheetEditor::setSelLength(int length)
     ensureCursorVisible();
 }
 
-QString SheetEditor::SelText() const
-{
+QString SheetEditor::SelText() const {
     const QTextCursor cursor = textCursor();
     return editorText(cursor.selectionStart(), cursor.selectionEnd());
 }
 
-void SheetEditor::setSelText(const QString &text)
-{
+void SheetEditor::setSelText(const QString &text) {
     const QString fitting = fitText(text, lengthLimit_->room());
     if (fitting.isEmpty() && !textCursor().hasSelection())
         return;  // nothing changes, so the history may stay
@@ -195,13 +180,11 @@ void SheetEditor::setSelText(const QString &text)
     setTextCursor(cursor);
 }
 
-void SheetEditor::SelectAll()
-{
+void SheetEditor::SelectAll() {
     selectAll();
 }
 
-void SheetEditor::Clear()
-{
+void SheetEditor::Clear() {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -216,16 +199,14 @@ void SheetEditor::Clear()
     setTextCursor(cursor);
 }
 
-void SheetEditor::insertAsEdit(const QString &text)
-{
+void SheetEditor::insertAsEdit(const QString &text) {
     QTextCursor cursor = textCursor();
     cursor.insertText(toDocumentText(text));
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
-void SheetEditor::typeText(const QString &text)
-{
+void SheetEditor::typeText(const QString &text) {
     if (isReadOnly())
         return;
     const QString fitting = fitText(text, lengthLimit_->room());
@@ -236,14 +217,12 @@ void SheetEditor::typeText(const QString &text)
 // ---------------------------------------------------------------------------
 // Lines
 
-void SheetEditor::ensureLaidOut() const
-{
+void SheetEditor::ensureLaidOut() const {
     // The document layout works lazily; asking for the size finishes it.
     document()->documentLayout()->documentSize();
 }
 
-SheetEditor::LineRef SheetEditor::lineAt(int index) const
-{
+SheetEditor::LineRef SheetEditor::lineAt(int index) const {
     ensureLaidOut();
     if (index < 0)
         return {};
@@ -258,8 +237,7 @@ SheetEditor::LineRef SheetEditor::lineAt(int index) const
     return {};
 }
 
-int SheetEditor::layoutLineCount() const
-{
+int SheetEditor::layoutLineCount() const {
     ensureLaidOut();
     int count = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -269,8 +247,7 @@ int SheetEditor::layoutLineCount() const
     return count;
 }
 
-int SheetEditor::lineCount() const
-{
+int SheetEditor::lineCount() const {
     const int count = layoutLineCount();
     const QTextLayout *last = document()->lastBlock().layout();
     if (count == 0 || !last || last->lineCount() == 0)
@@ -280,8 +257,7 @@ int SheetEditor::lineCount() const
 
 namespace {
 
-QString lineText(const QTextBlock &block, const QTextLine &line)
-{
+QString lineText(const QTextBlock &block, const QTextLine &line) {
     QString text = block.text().mid(line.textStart(), line.textLength());
     // A soft break ends its line as a paragraph break does; neither is part
     // of the line's text.
@@ -292,14 +268,12 @@ QString lineText(const QTextBlock &block, const QTextLine &line)
 
 }  // namespace
 
-QString SheetEditor::line(int index) const
-{
+QString SheetEditor::line(int index) const {
     const LineRef ref = lineAt(index);
     return ref.line.isValid() ? lineText(ref.block, ref.line) : QString();
 }
 
-int SheetEditor::lineIndex(int n) const
-{
+int SheetEditor::lineIndex(int n) const {
     if (n < 0) {
         const QTextCursor cursor = textCursor();
         const QTextBlock block = cursor.block();
@@ -317,8 +291,7 @@ int SheetEditor::lineIndex(int n) const
     return toEditorPosition(ref.block.position() + ref.line.textStart());
 }
 
-QString SheetEditor::linesText() const
-{
+QString SheetEditor::linesText() const {
     // One pass: reading line by line would walk the document once per line.
     int remaining = lineCount();
     QString out;
@@ -333,8 +306,7 @@ QString SheetEditor::linesText() const
     return out;
 }
 
-void SheetEditor::setLinesText(const QString &text)
-{
+void SheetEditor::setLinesText(const QString &text) {
     // The lines as a list of strings would split them: "a\r\n" is one line.
     QStringList lines;
     qsizetype start = 0;
@@ -379,64 +351,54 @@ void SheetEditor::setLinesText(const QString &text)
 // ---------------------------------------------------------------------------
 // Redrawing and scrolling
 
-void SheetEditor::beginUpdate()
-{
+void SheetEditor::beginUpdate() {
     if (updateDepth_++ == 0)
         setUpdatesEnabled(false);
 }
 
-void SheetEditor::endUpdate()
-{
+void SheetEditor::endUpdate() {
     if (updateDepth_ == 0 || --updateDepth_ > 0)
         return;
     setUpdatesEnabled(true);
     viewport()->repaint();
 }
 
-void SheetEditor::scrollToTop()
-{
+void SheetEditor::scrollToTop() {
     verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
-void SheetEditor::scrollToBottom()
-{
+void SheetEditor::scrollToBottom() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 // ---------------------------------------------------------------------------
 // Edit commands
 
-void SheetEditor::Undo()
-{
+void SheetEditor::Undo() {
     if (!isReadOnly())
         undo();
 }
 
-void SheetEditor::Redo()
-{
+void SheetEditor::Redo() {
     if (!isReadOnly())
         redo();
 }
 
-void SheetEditor::CutToClipboard()
-{
+void SheetEditor::CutToClipboard() {
     if (!isReadOnly())
         cut();
 }
 
-void SheetEditor::CopyToClipboard()
-{
+void SheetEditor::CopyToClipboard() {
     copy();
 }
 
-void SheetEditor::PasteFromClipboard()
-{
+void SheetEditor::PasteFromClipboard() {
     if (!isReadOnly())
         paste();
 }
 
-void SheetEditor::ClearSelection()
-{
+void SheetEditor::ClearSelection() {
     QTextCursor cursor = textCursor();
     if (isReadOnly() || !cursor.hasSelection())
         return;
@@ -444,8 +406,7 @@ void SheetEditor::ClearSelection()
     setTextCursor(cursor);
 }
 
-void SheetEditor::insertFromMimeData(const QMimeData *source)
-{
+void SheetEditor::insertFromMimeData(const QMimeData *source) {
     if (!source || isReadOnly())
         return;
     const std::optional<QString> cut = lengthLimit_->cutToFit(*source);
@@ -455,8 +416,7 @@ void SheetEditor::insertFromMimeData(const QMimeData *source)
         insertAsEdit(*cut);
 }
 
-QVariant SheetEditor::loadResource(int type, const QUrl &name)
-{
+QVariant SheetEditor::loadResource(int type, const QUrl &name) {
     // Qt decodes data: addresses itself once this returns nothing; the
     // document's own pictures are its resources or nothing at all (a free
     // name is found by asking for names until one is unknown).
@@ -482,23 +442,19 @@ QVariant SheetEditor::loadResource(int type, const QUrl &name)
 // ---------------------------------------------------------------------------
 // Modes
 
-bool SheetEditor::WordWrap() const
-{
+bool SheetEditor::WordWrap() const {
     return lineWrapMode() != QTextEdit::NoWrap;
 }
 
-void SheetEditor::setWordWrap(bool on)
-{
+void SheetEditor::setWordWrap(bool on) {
     setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 
-int SheetEditor::BiDiMode() const
-{
+int SheetEditor::BiDiMode() const {
     return bidiMode_;
 }
 
-void SheetEditor::setBiDiMode(int mode)
-{
+void SheetEditor::setBiDiMode(int mode) {
     bidiMode_ = mode == 1 ? 1 : 0;
     const Qt::LayoutDirection direction = bidiMode_ ? Qt::RightToLeft : Qt::LeftToRight;
     setLayoutDirection(direction);
@@ -509,35 +465,29 @@ void SheetEditor::setBiDiMode(int mode)
     document()->setDefaultTextOption(option);
 }
 
-int SheetEditor::MaxLength() const
-{
+int SheetEditor::MaxLength() const {
     return lengthLimit_->maximum();
 }
 
-void SheetEditor::setMaxLength(int length)
-{
+void SheetEditor::setMaxLength(int length) {
     lengthLimit_->setMaximum(length);
 }
 
-void SheetEditor::setBaseFont(const QFont &font, const QColor &color)
-{
+void SheetEditor::setBaseFont(const QFont &font, const QColor &color) {
     setDefaultFormat(font, color);
 }
 
-void SheetEditor::setBackgroundColor(const QColor &color)
-{
+void SheetEditor::setBackgroundColor(const QColor &color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);
 }
 
-QColor SheetEditor::backgroundColor() const
-{
+QColor SheetEditor::backgroundColor() const {
     return palette().color(QPalette::Base);
 }
 
-void SheetEditor::setDefaultFormat(const QFont &font, const QColor &color)
-{
+void SheetEditor::setDefaultFormat(const QFont &font, const QColor &color) {
     QPalette p = palette();
     p.setColor(QPalette::Text, color);
     setPalette(p);
@@ -547,26 +497,22 @@ void SheetEditor::setDefaultFormat(const QFont &font, const QColor &color)
     document()->setDefaultFont(font);
 }
 
-QColor SheetEditor::defaultTextColor() const
-{
+QColor SheetEditor::defaultTextColor() const {
     return palette().color(QPalette::Text);
 }
 
 // ---------------------------------------------------------------------------
 // Decorators: each keeps one concern of the editor in a class of its own.
 
-QList<QKeySequence> SheetEditor::defaultMenuShortcuts()
-{
+QList<QKeySequence> SheetEditor::defaultMenuShortcuts() {
     return MenuShortcutFilter::defaultKeys();
 }
 
-void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys)
-{
+void SheetEditor::setMenuShortcuts(const QList<QKeySequence> &keys) {
     menuShortcuts_->setKeys(keys);
 }
 
-void SheetEditor::enableLinkDetection()
-{
+void SheetEditor::enableLinkDetection() {
     if (links_)
         return;
     // The overlay's first drawing is no edit.
@@ -579,8 +525,7 @@ void SheetEditor::enableLinkDetection()
     });
 }
 
-void SheetEditor::paintEvent(QPaintEvent *e)
-{
+void SheetEditor::paintEvent(QPaintEvent *e) {
     QTextEdit::paintEvent(e);
     thickUnderlines_->paint(e->rect());
 }
@@ -588,23 +533,19 @@ void SheetEditor::paintEvent(QPaintEvent *e)
 // ---------------------------------------------------------------------------
 // Proxies
 
-TextAttributes SheetEditor::SelAttributes()
-{
+TextAttributes SheetEditor::SelAttributes() {
     return TextAttributes(this, true);
 }
 
-TextAttributes SheetEditor::DefAttributes()
-{
+TextAttributes SheetEditor::DefAttributes() {
     return TextAttributes(this, false);
 }
 
-ParagraphAttributes SheetEditor::Paragraph()
-{
+ParagraphAttributes SheetEditor::Paragraph() {
     return ParagraphAttributes(this);
 }
 
-QTextCharFormat SheetEditor::selectionFormat() const
-{
+QTextCharFormat SheetEditor::selectionFormat() const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return cursor.charFormat();
@@ -614,8 +555,7 @@ QTextCharFormat SheetEditor::selectionFormat() const
     return probe.charFormat();
 }
 
-void SheetEditor::mergeSelectionFormat(const QTextCharFormat &modifier)
-{
+void SheetEditor::mergeSelectionFormat(const QTextCharFormat &modifier) {
     // With a bare caret this changes only the format the next typed
     // character takes; the document stays as it is.
     QTextCursor cursor = textCursor();
@@ -629,21 +569,23 @@ namespace {
 
 // Whether an absent property reads as this value: plain, upright, not
 // struck out, not underlined.
-bool isAbsentValue(int property, const QVariant &value)
-{
+bool isAbsentValue(int property, const QVariant &value) {
     switch (property) {
-    case QTextFormat::FontWeight: return value.toInt() == QFont::Normal;
-    case QTextFormat::FontItalic:
-    case QTextFormat::FontStrikeOut:
-    case QTextFormat::FontUnderline: return !value.toBool();
-    case QTextFormat::TextUnderlineStyle:
-    case formats::UnderlineKindProperty: return value.toInt() == 0;
-    default: return false;
+        case QTextFormat::FontWeight:
+            return value.toInt() == QFont::Normal;
+        case QTextFormat::FontItalic:
+        case QTextFormat::FontStrikeOut:
+        case QTextFormat::FontUnderline:
+            return !value.toBool();
+        case QTextFormat::TextUnderlineStyle:
+        case formats::UnderlineKindProperty:
+            return value.toInt() == 0;
+        default:
+            return false;
     }
 }
 
-bool changesFormat(const QTextCharFormat &format, const QTextCharFormat &modifier)
-{
+bool changesFormat(const QTextCharFormat &format, const QTextCharFormat &modifier) {
     const QMap<int, QVariant> properties = modifier.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         if (format.hasProperty(it.key()) ? format.property(it.key()) != it.value()
@@ -655,8 +597,7 @@ bool changesFormat(const QTextCharFormat &format, const QTextCharFormat &modifie
 
 }  // namespace
 
-bool SheetEditor::changesSelection(const QTextCharFormat &modifier) const
-{
+bool SheetEditor::changesSelection(const QTextCharFormat &modifier) const {
     const QTextCursor cursor = textCursor();
     const int from = cursor.selectionStart();
     const int to = cursor.selectionEnd();
@@ -673,16 +614,14 @@ bool SheetEditor::changesSelection(const QTextCharFormat &modifier) const
     return false;
 }
 
-void SheetEditor::markFormatCommand()
-{
+void SheetEditor::markFormatCommand() {
     // The default format is not part of the undo history; a change of it is
     // still a change of the document's look.
     document()->setModified(true);
     emitEdited();
 }
 
-QList<QTextBlock> SheetEditor::selectedBlocks() const
-{
+QList<QTextBlock> SheetEditor::selectedBlocks() const {
     const QTextCursor cursor = textCursor();
     QList<QTextBlock> blocks;
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
@@ -696,8 +635,7 @@ QList<QTextBlock> SheetEditor::selectedBlocks() const
 }
 
 void SheetEditor::changeSelectedBlocks(
-    const std::function<void(QTextBlock, QTextBlockFormat &)> &change)
-{
+    const std::function<void(QTextBlock, QTextBlockFormat &)> &change) {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     for (const QTextBlock &block : selectedBlocks()) {

@@ -58,7 +58,7 @@ public:
     int toQtPosition(int editorPosition) const;
     int toEditorPosition(int qtPosition) const;
 
-    QString Text() const;  // paragraph breaks as "\r\n", soft breaks as "\v"
+    QString Text() const;    // paragraph breaks as "\r\n", soft breaks as "\v"
     int textLength() const;  // Text().size() without building the text
     bool isEmpty() const;
 
@@ -91,7 +91,7 @@ public:
     int lineCount() const;
     QString line(int index) const;  // without its line break; empty when out of range
     int lineIndex(int n) const;  // start of line n, -1 past the last line; n < 0: the caret's line
-    QString linesText() const;  // every line followed by "\r\n"
+    QString linesText() const;   // every line followed by "\r\n"
     // Replaces the whole content by the lines of `text` (split at CR LF, LF or
     // CR), each followed by a paragraph break; formatting and pictures of the
     // old content are lost, the undo history is emptied, and edited() is not
@@ -100,7 +100,7 @@ public:
     void setLinesText(const QString &text);
 
     void beginUpdate();  // redrawing off; nestable
-    void endUpdate();  // redrawing on again at the outermost call, then a repaint
+    void endUpdate();    // redrawing on again at the outermost call, then a repaint
 
     void scrollToTop();  // the caret does not move
     void scrollToBottom();
@@ -115,8 +115,8 @@ public:
     void ClearSelection();  // deletes the selection; nothing when it is empty
 
     bool WordWrap() const;
-    void setWordWrap(bool on);  // keeps text, formatting and selection
-    int BiDiMode() const;  // 0 left-to-right, 1 right-to-left
+    void setWordWrap(bool on);   // keeps text, formatting and selection
+    int BiDiMode() const;        // 0 left-to-right, 1 right-to-left
     void setBiDiMode(int mode);  // keeps text, formatting and selection
 
     int MaxLength() const;

@@ -24,7 +24,9 @@ QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
-QString causeOf(int error) { return systemErrorText(error); }
+QString causeOf(int error) {
+    return systemErrorText(error);
+}
 
 [[noreturn]] void failOpen(const QString &path, const QString &cause) {
     throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(shown(path), cause));

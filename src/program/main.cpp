@@ -1,7 +1,4 @@
-#include "shell/application.h"
-#include "shell/command_guard.h"
 #include "app/documents.h"
-#include "shell/error_handler.h"
 #include "app/except_box.h"
 #include "app/main_window.h"
 #include "app/splash.h"
@@ -9,6 +6,9 @@
 #include "convert/converter.h"
 #include "settings/live_settings.h"
 #include "settings_ui/settings_windows.h"
+#include "shell/application.h"
+#include "shell/command_guard.h"
+#include "shell/error_handler.h"
 
 #include <QLibraryInfo>
 #include <QMessageBox>

@@ -12,8 +12,8 @@ std::vector<Row> buildCatalogue() {
     std::vector<Row> rows;
     auto add = [&](Owner owner, const QString &section, const QString &name, Kind kind,
                    Setting target, int rank, Writer writer, QString readName = {}) {
-        rows.push_back(Row{owner, section, name, readName.isEmpty() ? name : readName, kind,
-                           target, rank, writer});
+        rows.push_back(Row{owner, section, name, readName.isEmpty() ? name : readName, kind, target,
+                           rank, writer});
     };
     const QString setup = QStringLiteral("setup");
     const Owner dialog = Owner::SettingsDialog;
@@ -37,8 +37,8 @@ std::vector<Row> buildCatalogue() {
         Writer::OwnerSave);
     add(dialog, setup, QStringLiteral("PathRes"), Kind::Text, Setting::PathRes, 7,
         Writer::OwnerSave);
-    add(dialog, setup, QStringLiteral("AutoSaveInterval"), Kind::Text, Setting::AutoSaveInterval,
-        8, Writer::OwnerSave);
+    add(dialog, setup, QStringLiteral("AutoSaveInterval"), Kind::Text, Setting::AutoSaveInterval, 8,
+        Writer::OwnerSave);
     add(dialog, setup, QStringLiteral("SkNameText"), Kind::Text, Setting::SkNameText, 0,
         Writer::OnItsOwn);
 
@@ -76,14 +76,13 @@ std::vector<Row> buildCatalogue() {
 std::array<LiveDefault, settingCount> buildDefaults() {
     std::array<LiveDefault, settingCount> d;
     auto flag = [](bool on) { return LiveDefault{Kind::Flag, on, 0, 1, false}; };
-    for (int i = 0; i < settingCount; ++i)
-        d[i] = flag(false);
+    for (int i = 0; i < settingCount; ++i) d[i] = flag(false);
     // The ruler starts hidden; every toolbar button starts visible.
     d[int(setupCheck(21))] = flag(true);
-    for (int n = 1; n <= 20; ++n)
-        d[int(constCheck(n))] = flag(true);
+    for (int n = 1; n <= 20; ++n) d[int(constCheck(n))] = flag(true);
     d[int(Setting::ComboBoxBidiMod)] = {Kind::Integer, -1, -1, 1, true};
-    d[int(Setting::ComboBoxStringEmpty1)] = {Kind::Integer, -1, -1, -1, true};  // a list with no items
+    d[int(Setting::ComboBoxStringEmpty1)] = {Kind::Integer, -1, -1, -1,
+                                             true};  // a list with no items
     d[int(Setting::Track1)] = {Kind::Integer, 0, -100, 100, false};
     d[int(Setting::Track2)] = {Kind::Integer, 0, 0, 360, false};
     d[int(Setting::PathRes)] = {Kind::Text, QString()};

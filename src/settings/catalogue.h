@@ -41,9 +41,15 @@ enum class Setting : int {
 
 constexpr int settingCount = static_cast<int>(Setting::Count);
 
-constexpr Setting setupCheck(int n) { return Setting(int(Setting::SetupCheck1) + n - 1); }
-constexpr Setting constCheck(int n) { return Setting(int(Setting::ConstCheck1) + n - 1); }
-constexpr Setting imageCheck(int n) { return Setting(int(Setting::ImageCheck1) + n - 1); }
+constexpr Setting setupCheck(int n) {
+    return Setting(int(Setting::SetupCheck1) + n - 1);
+}
+constexpr Setting constCheck(int n) {
+    return Setting(int(Setting::ConstCheck1) + n - 1);
+}
+constexpr Setting imageCheck(int n) {
+    return Setting(int(Setting::ImageCheck1) + n - 1);
+}
 
 enum class Kind { Flag, Integer, Text };
 
@@ -53,9 +59,9 @@ enum class Owner { MainWindow, PictureEditor, SettingsDialog, ToolbarConstructor
 
 // Whom a row's value is written by.
 enum class Writer {
-    OwnerSave,   // the owner's save command (the main window's: at its close)
-    OnItsOwn,    // at its own moment, by the code that changes it (the skin file)
-    Never,       // read only
+    OwnerSave,  // the owner's save command (the main window's: at its close)
+    OnItsOwn,   // at its own moment, by the code that changes it (the skin file)
+    Never,      // read only
 };
 
 // One row of the catalogue: one stored value.

@@ -14,16 +14,17 @@ namespace {
 QVariant normalized(Setting setting, const QVariant &value) {
     const LiveDefault &d = liveDefault(setting);
     switch (d.kind) {
-    case Kind::Flag:
-        return QVariant(value.toBool());
-    case Kind::Text:
-        return QVariant(value.toString());
-    case Kind::Integer: {
-        const int v = value.toInt();
-        if (v < d.minimum || v > d.maximum)
-            return d.outsideIsNone ? QVariant(-1) : QVariant(std::clamp(v, d.minimum, d.maximum));
-        return QVariant(v);
-    }
+        case Kind::Flag:
+            return QVariant(value.toBool());
+        case Kind::Text:
+            return QVariant(value.toString());
+        case Kind::Integer: {
+            const int v = value.toInt();
+            if (v < d.minimum || v > d.maximum)
+                return d.outsideIsNone ? QVariant(-1)
+                                       : QVariant(std::clamp(v, d.minimum, d.maximum));
+            return QVariant(v);
+        }
     }
     return value;
 }
@@ -43,7 +44,9 @@ std::vector<const Row *> rowsOf(Owner owner) {
 LiveValue::LiveValue(Setting setting, QObject *parent)
     : QObject(parent), setting_(setting), value_(liveDefault(setting).value) {}
 
-Kind LiveValue::kind() const { return liveDefault(setting_).kind; }
+Kind LiveValue::kind() const {
+    return liveDefault(setting_).kind;
+}
 
 bool LiveValue::assign(const QVariant &value) {
     const QVariant v = normalized(setting_, value);
@@ -78,18 +81,18 @@ void LiveSettings::load(Owner owner, const store::Group &group) {
     for (const Row *row : rows) {
         LiveValue *live = value(row->target);
         switch (row->kind) {
-        case Kind::Flag:
-            live->load(group.readBool(row->section, row->readName, live->toBool()));
-            break;
-        case Kind::Integer:
-            // A value whose default the owner has not given yet stays unset
-            // unless the store holds one.
-            if (live->isSet() || group.valueExists(row->section, row->readName))
-                live->load(group.readInteger(row->section, row->readName, live->toInt()));
-            break;
-        case Kind::Text:
-            live->load(group.readString(row->section, row->readName, live->toString()));
-            break;
+            case Kind::Flag:
+                live->load(group.readBool(row->section, row->readName, live->toBool()));
+                break;
+            case Kind::Integer:
+                // A value whose default the owner has not given yet stays unset
+                // unless the store holds one.
+                if (live->isSet() || group.valueExists(row->section, row->readName))
+                    live->load(group.readInteger(row->section, row->readName, live->toInt()));
+                break;
+            case Kind::Text:
+                live->load(group.readString(row->section, row->readName, live->toString()));
+                break;
         }
     }
 }
@@ -102,16 +105,16 @@ void LiveSettings::load(Owner owner) {
 void LiveSettings::write(const Row &row, store::Group &group) const {
     const LiveValue *live = value(row.target);
     switch (row.kind) {
-    case Kind::Flag:
-        group.writeBool(row.section, row.name, live->toBool());
-        break;
-    case Kind::Integer:
-        if (live->isSet())
-            group.writeInteger(row.section, row.name, live->toInt());
-        break;
-    case Kind::Text:
-        group.writeString(row.section, row.name, live->toString());
-        break;
+        case Kind::Flag:
+            group.writeBool(row.section, row.name, live->toBool());
+            break;
+        case Kind::Integer:
+            if (live->isSet())
+                group.writeInteger(row.section, row.name, live->toInt());
+            break;
+        case Kind::Text:
+            group.writeString(row.section, row.name, live->toString());
+            break;
     }
 }
 

@@ -13,8 +13,7 @@ namespace velto::app {
 const QString RecentList::kPlaceholder = QStringLiteral("Недавний");
 
 RecentList::RecentList() {
-    for (int i = 0; i < kSize; ++i)
-        entries_ << kPlaceholder;
+    for (int i = 0; i < kSize; ++i) entries_ << kPlaceholder;
 }
 
 void RecentList::add(const QString &path) {
@@ -39,15 +38,13 @@ void RecentList::load(const QString &file) {
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < kSize && i < lines.size(); ++i)
-        entries_[i] = lines[i];
+    for (int i = 0; i < kSize && i < lines.size(); ++i) entries_[i] = lines[i];
 }
 
 void RecentList::save(const QString &file) const {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QByteArray bytes;
-    for (const QString &entry : entries_)
-        bytes += entry.toUtf8() + "\r\n";
+    for (const QString &entry : entries_) bytes += entry.toUtf8() + "\r\n";
     files::writeAtomicallyOrThrow(
         file, bytes, QStringLiteral("Не удалось записать список недавних документов «%1»: %2"));
 }

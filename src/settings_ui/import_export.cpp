@@ -1,9 +1,9 @@
 #include "settings_ui/import_export.h"
 
+#include "settings/settings_transfer.h"
+#include "settings_ui/file_dialogs.h"
 #include "shell/command_guard.h"
 #include "shell/message_box.h"
-#include "settings_ui/file_dialogs.h"
-#include "settings/settings_transfer.h"
 #include "store/settings_store.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "settings_ui/live_bindings.h"
 
-#include "shell/command_guard.h"
 #include "settings/live_settings.h"
+#include "shell/command_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>

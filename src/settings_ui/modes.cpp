@@ -1,10 +1,10 @@
 #include "settings_ui/modes.h"
 
-#include "shell/command_guard.h"
-#include "shell/command_surface.h"
 #include "app/main_window.h"
 #include "app/ruler.h"
 #include "settings/live_settings.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
 
 #include <QAction>
 

@@ -1,17 +1,17 @@
 #include "settings_ui/settings_windows.h"
 
-#include "shell/command_guard.h"
-#include "shell/command_surface.h"
-#include "shell/icons.h"
 #include "app/main_window.h"
 #include "common/error.h"
-#include "settings_ui/import_export.h"
 #include "settings/live_settings.h"
+#include "settings_ui/import_export.h"
 #include "settings_ui/modes.h"
 #include "settings_ui/setup_dialog.h"
 #include "settings_ui/skins.h"
 #include "settings_ui/toolbar_constructor.h"
 #include "settings_ui/window_settings.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
+#include "shell/icons.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,17 +1,17 @@
 #include "settings_ui/setup_dialog.h"
 
-#include "shell/command_guard.h"
 #include "app/documents.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
+#include "settings/live_settings.h"
 #include "settings_ui/file_dialogs.h"
 #include "settings_ui/live_bindings.h"
-#include "settings/live_settings.h"
 #include "settings_ui/skins.h"
+#include "shell/command_guard.h"
+#include "shell/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "settings_ui/toolbar_constructor.h"
 
-#include "shell/command_guard.h"
-#include "settings_ui/live_bindings.h"
 #include "settings/live_settings.h"
+#include "settings_ui/live_bindings.h"
+#include "shell/command_guard.h"
 
 #include <QCheckBox>
 #include <QFrame>

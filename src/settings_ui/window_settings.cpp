@@ -1,13 +1,13 @@
 #include "settings_ui/window_settings.h"
 
-#include "shell/command_guard.h"
-#include "shell/command_surface.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "settings/live_settings.h"
 #include "settings_ui/skins.h"
+#include "shell/command_guard.h"
+#include "shell/command_surface.h"
+#include "shell/message_box.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

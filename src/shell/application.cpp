@@ -44,9 +44,8 @@ bool Application::notify(QObject *receiver, QEvent *event) {
 void installErrorCore() {
     store::Store::setFailureReporter(
         [](const QString &message) { ErrorHandler::instance().report(message); });
-    store::Store::setNoticeHandler([](const QString &message) {
-        serviceMessage(nullptr, message, MessageIcon::Warning);
-    });
+    store::Store::setNoticeHandler(
+        [](const QString &message) { serviceMessage(nullptr, message, MessageIcon::Warning); });
 }
 
 }  // namespace velto::app

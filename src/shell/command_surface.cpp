@@ -1,7 +1,7 @@
 #include "shell/command_surface.h"
 
-#include "shell/icons.h"
 #include "common/error.h"
+#include "shell/icons.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -28,7 +28,8 @@ QChar accessKeyOf(const QString &text) {
 
 // Gives every item of one menu its own access key, marking a letter of the
 // caption that no other item there uses: the first letters of words first,
-// then any other letter or digit, then a sign. The caption reads the same; the letter is only underlined.
+// then any other letter or digit, then a sign. The caption reads the same; the letter is only
+// underlined.
 void assignAccessKeys(const QList<QAction *> &items) {
     QSet<QChar> taken;
     for (const QAction *a : items)
@@ -64,10 +65,10 @@ void assignAccessKeys(const QList<QAction *> &items) {
 }  // namespace
 
 CommandId CommandId::recent(int index) {
-    static constexpr CommandId entries[] = {
-        "acReopenAction1", "acReopenAction2", "acReopenAction3", "acReopenAction4",
-        "acReopenAction5", "acReopenAction6", "acReopenAction7", "acReopenAction8",
-        "acReopenAction9", "acReopenAction10"};
+    static constexpr CommandId entries[] = {"acReopenAction1", "acReopenAction2", "acReopenAction3",
+                                            "acReopenAction4", "acReopenAction5", "acReopenAction6",
+                                            "acReopenAction7", "acReopenAction8", "acReopenAction9",
+                                            "acReopenAction10"};
     return entries[index];
 }
 
@@ -286,11 +287,16 @@ void CommandSurface::buildMainMenu() {
     add(format, "N44", "Цвет фона");
     format->addSeparator();
     QMenu *style = submenu(format, "N43", "Стиль шрифта");
-    addItems(style, {{"N53", "Обычный"}, {"N54", "Курсив"},
-                               {"N55", "Подчеркнутый"}, {"N56", "Зачеркнутый"}, {nullptr, nullptr},
-                               {"N58", "Зачеркнутый жирный"}, {"N151", "Подчеркнутый жирный"},
-                               {"N152", "Жирный курсив"}, {"N153", "Подчеркнутый курсив"},
-                               {"N154", "Зачеркнутый курсив"}});
+    addItems(style, {{"N53", "Обычный"},
+                     {"N54", "Курсив"},
+                     {"N55", "Подчеркнутый"},
+                     {"N56", "Зачеркнутый"},
+                     {nullptr, nullptr},
+                     {"N58", "Зачеркнутый жирный"},
+                     {"N151", "Подчеркнутый жирный"},
+                     {"N152", "Жирный курсив"},
+                     {"N153", "Подчеркнутый курсив"},
+                     {"N154", "Зачеркнутый курсив"}});
     add(format, "N46", "Шрифт");
     QMenu *wrap = submenu(format, "miWordWrap", "Перенос по словам");
     add(wrap, "N59", "Включить");
@@ -384,11 +390,17 @@ void CommandSurface::buildPopups() {
     add(main, "miPopupScrollDown", "Прокрутить текст(вниз)");
     main->addSeparator();
     QMenu *style = submenu(main, "miPopupStyle", "Стиль шрифта");
-    addItems(style, {{"N126", "Обычный"}, {"N127", "Жирный"}, {"N128", "Курсив"},
-                               {"N129", "Подчеркнутый"}, {"N130", "Зачеркнутый"}, {nullptr, nullptr},
-                               {"N132", "Зачеркнутый жирный"}, {"N160", "Подчеркнутый жирный"},
-                               {"N161", "Жирный курсив"}, {"N163", "Зачеркнутый курсив"},
-                               {"N162", "Подчеркнутый курсив"}});
+    addItems(style, {{"N126", "Обычный"},
+                     {"N127", "Жирный"},
+                     {"N128", "Курсив"},
+                     {"N129", "Подчеркнутый"},
+                     {"N130", "Зачеркнутый"},
+                     {nullptr, nullptr},
+                     {"N132", "Зачеркнутый жирный"},
+                     {"N160", "Подчеркнутый жирный"},
+                     {"N161", "Жирный курсив"},
+                     {"N163", "Зачеркнутый курсив"},
+                     {"N162", "Подчеркнутый курсив"}});
     QMenu *align = submenu(main, "miPopupAlign", "Выравнивание ");
     add(align, "N133", "По левому краю");
     add(align, "N134", "По центру");
@@ -397,11 +409,17 @@ void CommandSurface::buildPopups() {
     add(main, "miPopupSupport", "[Поддержать проект]");
 
     QMenu *toolbarStyle = popup("ShriftStylePopup");
-    addItems(toolbarStyle, {{"N102", "Обычный"}, {"N103", "Жирный"}, {"N104", "Курсив"},
-                               {"N105", "Подчеркнутый"}, {"N106", "Зачеркнутый"}, {nullptr, nullptr},
-                               {"N108", "Зачеркнутый жирный"}, {"N109", "Подчеркнутый жирный"},
-                               {"N110", "Жирный курсив"}, {"N112", "Подчеркнутый курсив"},
-                               {"N111", "Зачекнутый курсив"}});
+    addItems(toolbarStyle, {{"N102", "Обычный"},
+                            {"N103", "Жирный"},
+                            {"N104", "Курсив"},
+                            {"N105", "Подчеркнутый"},
+                            {"N106", "Зачеркнутый"},
+                            {nullptr, nullptr},
+                            {"N108", "Зачеркнутый жирный"},
+                            {"N109", "Подчеркнутый жирный"},
+                            {"N110", "Жирный курсив"},
+                            {"N112", "Подчеркнутый курсив"},
+                            {"N111", "Зачекнутый курсив"}});
 
     QMenu *textStyle = popup("TextStylePopup");
     add(textStyle, "N157", "Выровнять по левому краю");
@@ -458,7 +476,7 @@ void CommandSurface::buildToolBar() {
     struct Button {
         CommandId name;
         const char *hint;
-        const char *icon;  // theme name
+        const char *icon;   // theme name
         const char *glyph;  // drawn when the theme has none
     };
     // nullptr names stand for the four separator buttons.
@@ -506,7 +524,7 @@ void CommandSurface::buildToolBar() {
     // The two drop-down buttons open their menus on any click: the button
     // itself has no command of its own.
     for (auto [button, menuName] : {std::pair{"ToolButton10", "TextStylePopup"},
-                                   std::pair{"ToolButton11", "ShriftStylePopup"}}) {
+                                    std::pair{"ToolButton11", "ShriftStylePopup"}}) {
         QToolButton *tb = toolButton(button);
         tb->setMenu(menu(menuName));
         tb->setPopupMode(QToolButton::InstantPopup);

@@ -53,8 +53,7 @@ public:
     QList<QAction *> actions() const { return actions_.values(); }
 
 private:
-    QAction *add(QMenu *menu, CommandId name, const QString &caption,
-                 const QString &shortcut = {});
+    QAction *add(QMenu *menu, CommandId name, const QString &caption, const QString &shortcut = {});
     void addItems(QMenu *menu, std::initializer_list<MenuItem> items);
     QMenu *submenu(QMenu *parent, CommandId name, const QString &caption);
     QMenu *popup(CommandId name);

@@ -29,8 +29,7 @@ std::optional<FileChoice> run(QWidget *parent, const FileDialogRequest &request,
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
-    for (const FileType &t : request.types)
-        filters << nameFilter(t);
+    for (const FileType &t : request.types) filters << nameFilter(t);
     dialog.setNameFilters(filters);
     if (request.typeIndex >= 1 && request.typeIndex <= filters.size())
         dialog.selectNameFilter(filters[request.typeIndex - 1]);
@@ -45,12 +44,12 @@ std::optional<FileChoice> run(QWidget *parent, const FileDialogRequest &request,
 }  // namespace
 
 std::optional<FileChoice> StandardDialogs::openFile(QWidget *parent,
-                                                      const FileDialogRequest &request) {
+                                                    const FileDialogRequest &request) {
     return run(parent, request, false);
 }
 
 std::optional<FileChoice> StandardDialogs::saveFile(QWidget *parent,
-                                                      const FileDialogRequest &request) {
+                                                    const FileDialogRequest &request) {
     return run(parent, request, true);
 }
 

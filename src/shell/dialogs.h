@@ -36,8 +36,10 @@ struct FileChoice {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    virtual std::optional<FileChoice> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
-    virtual std::optional<FileChoice> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual std::optional<FileChoice> openFile(QWidget *parent,
+                                               const FileDialogRequest &request) = 0;
+    virtual std::optional<FileChoice> saveFile(QWidget *parent,
+                                               const FileDialogRequest &request) = 0;
     virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
     virtual std::optional<QColor> color(QWidget *parent, const QColor &initial) = 0;
 };

@@ -1,7 +1,7 @@
 #include "shell/error_handler.h"
 
-#include "common/error_log.h"
 #include "common/error.h"
+#include "common/error_log.h"
 
 #include <QtDebug>
 

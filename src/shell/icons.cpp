@@ -33,9 +33,9 @@ void ensureIconTheme() {
     desktopTheme() = theme;
     // Some platforms (offscreen among them) search no system folder at all.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-             QStandardPaths::LocateDirectory))
+    for (const QString &folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
         if (!paths.contains(folder) && !paths.contains(folder + QLatin1Char('/')))
             paths << folder;
     QIcon::setThemeSearchPaths(paths);

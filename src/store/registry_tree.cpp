@@ -88,8 +88,7 @@ bool RegistryKey::removeValue(const QString &name) {
 
 std::unique_ptr<RegistryKey> RegistryKey::clone() const {
     auto copy = std::make_unique<RegistryKey>(name_);
-    for (const RegistryValue &v : values_)
-        copy->setValue(v);
+    for (const RegistryValue &v : values_) copy->setValue(v);
     for (const auto &c : children_) {
         copy->children_.push_back(c->clone());
         copy->childIndex_.insert(foldedName(c->name_), std::prev(copy->children_.end()));
@@ -129,8 +128,7 @@ const RegistryKey *RegistryTree::find(const QString &path) const {
 
 RegistryKey &RegistryTree::ensure(const QString &path) {
     RegistryKey *key = root_.get();
-    for (const QString &part : splitPath(path))
-        key = &key->ensureChild(part);
+    for (const QString &part : splitPath(path)) key = &key->ensureChild(part);
     return *key;
 }
 
@@ -188,9 +186,8 @@ bool readQuoted(const QString &line, qsizetype &pos, QString &out) {
 // quotes on one line; the registry editor writes them as hex(1), the string's
 // UTF-16LE bytes with the terminating NUL.
 bool needsHex(const QString &text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 && c != QLatin1Char('\t');
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
 }
 
 QString hexLine(const QString &prefix, const QByteArray &bytes, const QString &eol) {
@@ -235,8 +232,8 @@ QString decodeUtf16Le(const QByteArray &bytes) {
     QString text;
     text.reserve(bytes.size() / 2);
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = static_cast<unsigned char>(bytes[i]) |
-                              (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        const char16_t unit =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         text += QChar(unit);
     }
     if (text.endsWith(QChar(u'\0')))
@@ -332,13 +329,11 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
         } else {
             return fail(lineNo, QStringLiteral("непонятная строка"));
         }
-        while (pos < line.size() && line[pos].isSpace())
-            ++pos;
+        while (pos < line.size() && line[pos].isSpace()) ++pos;
         if (pos >= line.size() || line[pos] != QLatin1Char('='))
             return fail(lineNo, QStringLiteral("нет знака '='"));
         ++pos;
-        while (pos < line.size() && line[pos].isSpace())
-            ++pos;
+        while (pos < line.size() && line[pos].isSpace()) ++pos;
         QString data = line.mid(pos);
 
         if (data == QLatin1String("-")) {
@@ -400,9 +395,9 @@ QString serialize(const RegistryTree &tree, LineEnds ends) {
     auto writeKey = [&](auto &self, const RegistryKey &key, const QString &path) -> void {
         out += QLatin1Char('[') + path + QLatin1Char(']') + eol;
         for (const RegistryValue &v : key.values()) {
-            const QString name =
-                v.name.isEmpty() ? QStringLiteral("@")
-                                 : QLatin1Char('"') + escape(v.name) + QLatin1Char('"');
+            const QString name = v.name.isEmpty()
+                                     ? QStringLiteral("@")
+                                     : QLatin1Char('"') + escape(v.name) + QLatin1Char('"');
             if (!v.isText) {
                 out += name + QLatin1Char('=') + v.rawData + eol;
             } else if (needsHex(v.text)) {

@@ -36,9 +36,13 @@ Store::FailureReporter &failureReporter() {
     return reporter;
 }
 
-QString fullPath(const QString &keyPath) { return kHive + QLatin1Char('\\') + keyPath; }
+QString fullPath(const QString &keyPath) {
+    return kHive + QLatin1Char('\\') + keyPath;
+}
 
-QString sectionPath(const QString &section) { return kRoot + QLatin1Char('\\') + section; }
+QString sectionPath(const QString &section) {
+    return kRoot + QLatin1Char('\\') + section;
+}
 
 // Why the lock file's place cannot hold a lock, or an empty string when it can:
 // it is free or a regular file. A folder, a FIFO or a link there would never
@@ -51,8 +55,7 @@ QString unusableLockPath(const QString &lockPath) {
         return {};
     if (S_ISDIR(info.st_mode))
         return QStringLiteral("на месте файла блокировки «%1» находится папка").arg(lockPath);
-    return QStringLiteral("на месте файла блокировки «%1» находится не обычный файл")
-        .arg(lockPath);
+    return QStringLiteral("на месте файла блокировки «%1» находится не обычный файл").arg(lockPath);
 }
 
 // Holds the inter-process lock for one read or one read-modify-write of the file.
@@ -203,17 +206,23 @@ void save(const QString &path, const QByteArray &bytes) {
                                   QStringLiteral("Не удалось записать файл настроек «%1»: %2"));
 }
 
-QByteArray encode(const RegistryTree &tree) { return regfile::serialize(tree).toUtf8(); }
+QByteArray encode(const RegistryTree &tree) {
+    return regfile::serialize(tree).toUtf8();
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------------- Store
 
-QString Store::defaultPath() { return folders::configFolder() + QStringLiteral("/registry.reg"); }
+QString Store::defaultPath() {
+    return folders::configFolder() + QStringLiteral("/registry.reg");
+}
 
 Store::Store(QString filePath) : path_(std::move(filePath)) {}
 
-void Store::setNoticeHandler(Notice handler) { noticeHandler() = std::move(handler); }
+void Store::setNoticeHandler(Notice handler) {
+    noticeHandler() = std::move(handler);
+}
 
 void Store::setFailureReporter(FailureReporter reporter) {
     failureReporter() = std::move(reporter);
@@ -259,8 +268,7 @@ void Group::release() {
     FileLock lock(store_);
     Loaded current = load(store_.path());
     current.tree.ensure(fullPath(kRoot));
-    for (const Change &change : changes)
-        apply(current.tree, change);
+    for (const Change &change : changes) apply(current.tree, change);
     const QByteArray bytes = encode(current.tree);
     if (bytes != current.bytes)
         save(store_.path(), bytes);
@@ -347,16 +355,14 @@ bool Group::keyExists(const QString &keyPath) const {
 QStringList Group::valueNames(const QString &keyPath) const {
     QStringList names;
     if (const RegistryKey *key = tree_.find(fullPath(keyPath)))
-        for (const RegistryValue &v : key->values())
-            names << v.name;
+        for (const RegistryValue &v : key->values()) names << v.name;
     return names;
 }
 
 QStringList Group::subKeyNames(const QString &keyPath) const {
     QStringList names;
     if (const RegistryKey *key = tree_.find(fullPath(keyPath)))
-        for (const auto &child : key->children())
-            names << child->name();
+        for (const auto &child : key->children()) names << child->name();
     return names;
 }
 

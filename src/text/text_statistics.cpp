@@ -23,8 +23,8 @@ namespace {
 
 constexpr std::array<bool, 128> kSeparators = [] {
     std::array<bool, 128> table{};
-    for (const char c : {'\t', '\n', '\r', ' ', '!', '(', ')', ',', '-', '.', '/', ':', ';', '?',
-                         '[', '\\', ']', '{', '|', '}'})
+    for (const char c : {'\t', '\n', '\r', ' ', '!', '(',  ')', ',', '-', '.',
+                         '/',  ':',  ';',  '?', '[', '\\', ']', '{', '|', '}'})
         table[size_t(c)] = true;
     return table;
 }();
@@ -41,8 +41,7 @@ struct Tally {
     qint64 chars = 0;
 };
 
-Tally tally(QStringView text)
-{
+Tally tally(QStringView text) {
     Tally t;
     qint64 hidden = 0;
     bool inWord = false;
@@ -57,23 +56,20 @@ Tally tally(QStringView text)
     return t;
 }
 
-qint64 charsWithBreaksOf(const QTextDocument &document)
-{
+qint64 charsWithBreaksOf(const QTextDocument &document) {
     // Each paragraph's text plus its one-character break in Qt, less the
     // document's final break; the breaks between paragraphs count two.
     return qint64(document.characterCount()) - 1 + document.blockCount() - 1;
 }
 
 // Lines of a paragraph's layout; 0 while Qt has not laid it out.
-int laidOutLines(const QTextBlock &block)
-{
+int laidOutLines(const QTextBlock &block) {
     const QTextLayout *layout = block.layout();
     return layout ? layout->lineCount() : 0;
 }
 
 // The line list leaves out an empty last line.
-bool lastLineEmpty(const QTextBlock &last)
-{
+bool lastLineEmpty(const QTextBlock &last) {
     const QTextLayout *layout = last.layout();
     if (layout && layout->lineCount() > 0)
         return layout->lineAt(layout->lineCount() - 1).textLength() == 0;
@@ -96,13 +92,11 @@ private:
 
 }  // namespace
 
-bool isWordSeparator(QChar c)
-{
+bool isWordSeparator(QChar c) {
     return c.unicode() < 128 && kSeparators[c.unicode()];
 }
 
-qint64 countWords(QStringView text)
-{
+qint64 countWords(QStringView text) {
     qint64 words = 0;
     bool inWord = false;
     for (const QChar c : text) {
@@ -113,28 +107,23 @@ qint64 countWords(QStringView text)
     return words;
 }
 
-QString charsWithoutBreaksText(qint64 count)
-{
+QString charsWithoutBreaksText(qint64 count) {
     return QStringLiteral("Символы(No Enter) ") + QString::number(count);
 }
 
-QString charsWithBreaksText(qint64 count)
-{
+QString charsWithBreaksText(qint64 count) {
     return QStringLiteral("Символы(with Enter) ") + QString::number(count);
 }
 
-QString linesText(qint64 count)
-{
+QString linesText(qint64 count) {
     return QStringLiteral("Строки ") + QString::number(count);
 }
 
-QString wordsText(qint64 count)
-{
+QString wordsText(qint64 count) {
     return QStringLiteral("Слова ") + QString::number(count);
 }
 
-QString reportDate(const QDateTime &when)
-{
+QString reportDate(const QDateTime &when) {
     const QLocale locale = QLocale::system();
     const QDateTime moment = when.isValid() ? when : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     QString text = locale.toString(moment.date(), QLocale::ShortFormat);
@@ -143,8 +132,7 @@ QString reportDate(const QDateTime &when)
     return text;
 }
 
-QString fileReport(const FileFacts &file, const TextCounts &counts)
-{
+QString fileReport(const FileFacts &file, const TextCounts &counts) {
     const qsizetype slash = file.path.lastIndexOf(u'/');
     const QString name = file.path.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -191,8 +179,8 @@ QString fileReport(const FileFacts &file, const TextCounts &counts)
 // somewhere to take themselves out of.
 struct DocumentStatistics::Totals {
     qint64 words = 0;
-    qint64 chars = 0;  // without line breaks
-    qint64 lines = 0;  // of the paragraphs whose lines are counted
+    qint64 chars = 0;        // without line breaks
+    qint64 lines = 0;        // of the paragraphs whose lines are counted
     qint64 linedBlocks = 0;  // paragraphs whose lines are counted
     // Bumped when every layout is redone: older line counts no longer hold.
     quint32 generation = 1;
@@ -201,32 +189,28 @@ struct DocumentStatistics::Totals {
 class DocumentStatistics::BlockStats : public QTextBlockUserData {
 public:
     explicit BlockStats(std::shared_ptr<Totals> totals) : totals_(std::move(totals)) {}
-    ~BlockStats() override
-    {
+    ~BlockStats() override {
         totals_->words -= words;
         totals_->chars -= chars;
         dropLines();
     }
 
     bool hasLines() const { return generation == totals_->generation && lines > 0; }
-    void setLines(int count)
-    {
+    void setLines(int count) {
         dropLines();
         lines = count;
         generation = totals_->generation;
         totals_->lines += count;
         ++totals_->linedBlocks;
     }
-    void dropLines()
-    {
+    void dropLines() {
         if (hasLines()) {
             totals_->lines -= lines;
             --totals_->linedBlocks;
         }
         lines = 0;
     }
-    void setText(QStringView text)
-    {
+    void setText(QStringView text) {
         totals_->words -= words;
         totals_->chars -= chars;
         const Tally t = tally(text);
@@ -260,34 +244,32 @@ struct DocumentStatistics::LayoutInputs {
     qreal indent = 0;
     bool designMetrics = false;
 
-    static LayoutInputs of(const QTextDocument &d)
-    {
+    static LayoutInputs of(const QTextDocument &d) {
         const QTextOption o = d.defaultTextOption();
-        return {d.pageSize(),       d.defaultFont(),     o.alignment(),     o.flags(),
-                o.wrapMode(),       o.textDirection(),   o.tabStopDistance(), o.tabs(),
-                d.documentMargin(), d.indentWidth(),     d.useDesignMetrics()};
+        return {d.pageSize(),       d.defaultFont(),   o.alignment(),       o.flags(),
+                o.wrapMode(),       o.textDirection(), o.tabStopDistance(), o.tabs(),
+                d.documentMargin(), d.indentWidth(),   d.useDesignMetrics()};
     }
-    bool operator==(const LayoutInputs &o) const
-    {
+    bool operator==(const LayoutInputs &o) const {
         return pageSize == o.pageSize && font == o.font && alignment == o.alignment &&
                flags == o.flags && wrapMode == o.wrapMode && direction == o.direction &&
-               tabStop == o.tabStop && tabs == o.tabs && margin == o.margin &&
-               indent == o.indent && designMetrics == o.designMetrics;
+               tabStop == o.tabStop && tabs == o.tabs && margin == o.margin && indent == o.indent &&
+               designMetrics == o.designMetrics;
     }
 };
 
-DocumentStatistics *DocumentStatistics::of(QTextDocument *document)
-{
-    if (auto *found = document->findChild<DocumentStatistics *>(QString(),
-                                                                Qt::FindDirectChildrenOnly))
+DocumentStatistics *DocumentStatistics::of(QTextDocument *document) {
+    if (auto *found =
+            document->findChild<DocumentStatistics *>(QString(), Qt::FindDirectChildrenOnly))
         return found;
     return new DocumentStatistics(document);
 }
 
 DocumentStatistics::DocumentStatistics(QTextDocument *document)
-    : QObject(document), document_(document), totals_(std::make_shared<Totals>()),
-      inputs_(std::make_unique<LayoutInputs>(LayoutInputs::of(*document)))
-{
+    : QObject(document),
+      document_(document),
+      totals_(std::make_shared<Totals>()),
+      inputs_(std::make_unique<LayoutInputs>(LayoutInputs::of(*document))) {
     countAll();
     connect(document_, &QTextDocument::contentsChange, this, &DocumentStatistics::onContentsChange);
     connect(document_, &QTextDocument::documentLayoutChanged, this,
@@ -297,26 +279,23 @@ DocumentStatistics::DocumentStatistics(QTextDocument *document)
 
 DocumentStatistics::~DocumentStatistics() = default;
 
-void DocumentStatistics::attachLayout()
-{
+void DocumentStatistics::attachLayout() {
     QAbstractTextDocumentLayout *layout = document_->documentLayout();
     // An edit is laid out right after contentsChange and ends in update();
     // layout done in steps reports itself through documentSizeChanged().
-    connect(layout, &QAbstractTextDocumentLayout::update, this,
-            &DocumentStatistics::onLayoutUpdate, Qt::UniqueConnection);
+    connect(layout, &QAbstractTextDocumentLayout::update, this, &DocumentStatistics::onLayoutUpdate,
+            Qt::UniqueConnection);
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &DocumentStatistics::onLayoutUpdate, Qt::UniqueConnection);
 }
 
-void DocumentStatistics::countAll()
-{
+void DocumentStatistics::countAll() {
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
         statsOf(block)->setText(block.text());
     waitFrom_ = 0;
 }
 
-DocumentStatistics::BlockStats *DocumentStatistics::statsOf(const QTextBlock &block)
-{
+DocumentStatistics::BlockStats *DocumentStatistics::statsOf(const QTextBlock &block) {
     auto *stats = static_cast<BlockStats *>(block.userData());
     if (!stats) {
         stats = new BlockStats(totals_);
@@ -331,8 +310,7 @@ namespace {
 // Where a position ends up after `removed` characters at `from` became
 // `added` ones; one inside the removed part goes to its start, or to the end
 // of the new text for the end of a range.
-int shifted(int position, int from, int removed, int added, bool rangeEnd)
-{
+int shifted(int position, int from, int removed, int added, bool rangeEnd) {
     if (position < from)
         return position;
     if (position >= from + removed)
@@ -342,8 +320,7 @@ int shifted(int position, int from, int removed, int added, bool rangeEnd)
 
 }  // namespace
 
-void DocumentStatistics::onContentsChange(int from, int removed, int added)
-{
+void DocumentStatistics::onContentsChange(int from, int removed, int added) {
     ++work_;
     const WorkTimer timing(workTime_);
     // The ranges follow the edit as cursors would.
@@ -396,8 +373,7 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added)
     emit changed();
 }
 
-void DocumentStatistics::countText()
-{
+void DocumentStatistics::countText() {
     if (textFrom_ < 0)
         return;
     ++work_;
@@ -414,8 +390,7 @@ void DocumentStatistics::countText()
     textFrom_ = textTo_ = -1;
 }
 
-bool DocumentStatistics::layoutInputsChanged()
-{
+bool DocumentStatistics::layoutInputsChanged() {
     LayoutInputs now = LayoutInputs::of(*document_);
     if (now == *inputs_)
         return false;
@@ -423,8 +398,7 @@ bool DocumentStatistics::layoutInputsChanged()
     return true;
 }
 
-void DocumentStatistics::onLayoutUpdate()
-{
+void DocumentStatistics::onLayoutUpdate() {
     ++work_;
     const WorkTimer timing(workTime_);
     const qint64 linesBefore = totals_->lines;
@@ -442,14 +416,15 @@ void DocumentStatistics::onLayoutUpdate()
         emit changed();
 }
 
-void DocumentStatistics::collectLines()
-{
+void DocumentStatistics::collectLines() {
     // Qt lays out an edited paragraph at once (and everything above it
     // first), so the edited paragraphs are counted on their own, however far
     // the layout of the rest has come.
     if (editFrom_ >= 0) {
-        const QTextBlock last = document_->findBlock(std::min(editTo_, document_->characterCount() - 1));
-        for (QTextBlock block = document_->findBlock(editFrom_); block.isValid(); block = block.next()) {
+        const QTextBlock last =
+            document_->findBlock(std::min(editTo_, document_->characterCount() - 1));
+        for (QTextBlock block = document_->findBlock(editFrom_); block.isValid();
+             block = block.next()) {
             BlockStats *stats = statsOf(block);
             if (!stats->hasLines()) {
                 if (const int lines = laidOutLines(block))
@@ -489,13 +464,11 @@ void DocumentStatistics::collectLines()
     waitFrom_ = totals_->linedBlocks == document_->blockCount() ? -1 : 0;
 }
 
-bool DocumentStatistics::linesSettled() const
-{
+bool DocumentStatistics::linesSettled() const {
     return totals_->linedBlocks == document_->blockCount();
 }
 
-TextCounts DocumentStatistics::counts() const
-{
+TextCounts DocumentStatistics::counts() const {
     auto *self = const_cast<DocumentStatistics *>(this);
     self->countText();
     self->collectLines();
@@ -509,15 +482,13 @@ TextCounts DocumentStatistics::counts() const
     return counts;
 }
 
-TextCounts DocumentStatistics::exactCounts()
-{
+TextCounts DocumentStatistics::exactCounts() {
     document_->documentLayout()->documentSize();  // finishes the layout
     onLayoutUpdate();
     return counts();
 }
 
-TextCounts DocumentStatistics::recount(const QTextDocument &document)
-{
+TextCounts DocumentStatistics::recount(const QTextDocument &document) {
     document.documentLayout()->documentSize();
     TextCounts counts;
     qint64 lines = 0;

@@ -23,8 +23,8 @@ qint64 countWords(QStringView text);
 // The status bar's four counts of one document.
 struct TextCounts {
     qint64 charsWithoutBreaks = 0;  // a paragraph break counts nothing
-    qint64 charsWithBreaks = 0;  // a paragraph break counts two (CR LF)
-    qint64 lines = 0;  // lines as laid out, less an empty last one
+    qint64 charsWithBreaks = 0;     // a paragraph break counts two (CR LF)
+    qint64 lines = 0;               // lines as laid out, less an empty last one
     qint64 words = 0;
 
     bool operator==(const TextCounts &) const = default;

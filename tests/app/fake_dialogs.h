@@ -22,12 +22,12 @@ public:
 
     explicit FakeDialogs(Log *log) : log_(log) {}
 
-    std::optional<velto::app::FileChoice> openFile(QWidget *,
-                                                   const velto::app::FileDialogRequest &r) override {
+    std::optional<velto::app::FileChoice> openFile(
+        QWidget *, const velto::app::FileDialogRequest &r) override {
         return next(r);
     }
-    std::optional<velto::app::FileChoice> saveFile(QWidget *,
-                                                   const velto::app::FileDialogRequest &r) override {
+    std::optional<velto::app::FileChoice> saveFile(
+        QWidget *, const velto::app::FileDialogRequest &r) override {
         return next(r);
     }
     std::optional<QFont> font(QWidget *, const QFont &initial) override {

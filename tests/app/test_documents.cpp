@@ -1,16 +1,16 @@
-#include "shell/application.h"
-#include "shell/command_surface.h"
 #include "app/documents.h"
-#include "shell/error_handler.h"
 #include "app/file_properties.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
-#include "shell/progress_form.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/error_handler.h"
+#include "shell/message_box.h"
+#include "shell/progress_form.h"
 #include "store/settings_store.h"
 
 #include "fake_dialogs.h"
@@ -30,10 +30,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace velto;
 using app::Answer;
@@ -44,11 +44,9 @@ using app::Sheet;
 
 namespace {
 
-const QByteArray kRtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
-                        "\\b Hello\\b0  world\\par}";
-
-
-
+const QByteArray kRtf =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+    "\\b Hello\\b0  world\\par}";
 
 }  // namespace
 
@@ -214,22 +212,19 @@ private slots:
         docs().saveAs(active());
         QCOMPARE(gauge.size(), 6);
         QList<int> values;
-        for (const auto &args : gauge)
-            values << args.first().toInt();
+        for (const auto &args : gauge) values << args.first().toInt();
         QCOMPARE(values, (QList<int>{10, 30, 75, 81, 100, 0}));
         gauge.clear();
         choose(file("r.rtf"), 1);
         docs().saveAs(active());
         values.clear();
-        for (const auto &args : gauge)
-            values << args.first().toInt();
+        for (const auto &args : gauge) values << args.first().toInt();
         QCOMPARE(values, (QList<int>{10, 30, 75, 100, 0}));
         gauge.clear();
         active()->editor()->typeText("d");
         action("ToolButton3")->trigger();
         values.clear();
-        for (const auto &args : gauge)
-            values << args.first().toInt();
+        for (const auto &args : gauge) values << args.first().toInt();
         QCOMPARE(values, (QList<int>{10, 50, 85, 97, 100, 0}));
         QVERIFY(!docs().progressForm()->isVisible());
     }
@@ -315,8 +310,7 @@ private slots:
         QCOMPARE(m.texts(), QStringList{"Файл предназначен ТОЛЬКО для чтения\r\nCохранить "
                                         "результаты работы с текстом не получится\r\nСделать "
                                         "файл доступным для записи?"});
-        QCOMPARE(m.shown.first().text.at(m.shown.first().text.indexOf("охранить") - 1),
-                 QChar('C'));
+        QCOMPARE(m.shown.first().text.at(m.shown.first().text.indexOf("охранить") - 1), QChar('C'));
         QCOMPARE(shown, QStringList{file("ro.txt")});
         QCOMPARE(active()->editor()->Text(), QString("text"));
     }
@@ -492,7 +486,8 @@ private slots:
         docs().openFile(file("z.txt"));
         form_->show();
         QVERIFY(form_->close());
-        QVERIFY(fileContents(Documents::recentListFile()).startsWith(file("z.txt").toUtf8() + "\r\n"));
+        QVERIFY(
+            fileContents(Documents::recentListFile()).startsWith(file("z.txt").toUtf8() + "\r\n"));
     }
 };
 

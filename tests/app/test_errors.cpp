@@ -1,8 +1,8 @@
+#include "common/error.h"
+#include "common/error_log.h"
 #include "shell/application.h"
 #include "shell/command_guard.h"
 #include "shell/error_handler.h"
-#include "common/error_log.h"
-#include "common/error.h"
 #include "store/settings_store.h"
 
 #include <QAction>
@@ -65,8 +65,7 @@ private slots:
     void logBytes() {
         QFETCH(QStringList, messages);
         QFETCH(QByteArray, bytes);
-        for (const QString &m : messages)
-            ErrorHandler::instance().report(m);
+        for (const QString &m : messages) ErrorHandler::instance().report(m);
         QCOMPARE(::logBytes(), bytes);
     }
 
@@ -122,16 +121,16 @@ private slots:
         QAction action;
         bool ran = false;
         QObject::connect(&action, &QAction::triggered, &action, velto::app::guarded([&] {
-                             ran = true;
-                             if (kind == 0)
-                                 throw velto::Error(message);
-                             if (kind == 1)
-                                 throw std::runtime_error(message.toStdString());
-                             if (kind == 2)
-                                 throw velto::SilentAbort();
-                             if (kind == 4)
-                                 throw std::bad_alloc();
-                         }));
+            ran = true;
+            if (kind == 0)
+                throw velto::Error(message);
+            if (kind == 1)
+                throw std::runtime_error(message.toStdString());
+            if (kind == 2)
+                throw velto::SilentAbort();
+            if (kind == 4)
+                throw std::bad_alloc();
+        }));
         action.trigger();
         QVERIFY(ran);
         QCOMPARE(spy.size(), reports);
@@ -173,12 +172,12 @@ private slots:
     // A listener that fails while being told must not start a loop.
     void failingListenerDoesNotLoop() {
         int calls = 0;
-        auto c = QObject::connect(&ErrorHandler::instance(), &ErrorHandler::errorReported,
-                                  [&calls] {
-                                      ++calls;
-                                      ErrorHandler::instance().report("from listener");
-                                      throw velto::Error("listener failed");
-                                  });
+        auto c =
+            QObject::connect(&ErrorHandler::instance(), &ErrorHandler::errorReported, [&calls] {
+                ++calls;
+                ErrorHandler::instance().report("from listener");
+                throw velto::Error("listener failed");
+            });
         ErrorHandler::instance().report("first");
         QObject::disconnect(c);
         QCOMPARE(calls, 1);

@@ -1,18 +1,18 @@
-#include "shell/application.h"
-#include "shell/command_surface.h"
-#include "shell/error_handler.h"
 #include "app/find_commands.h"
 #include "app/find_dialogs.h"
 #include "app/goto_position.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
-#include "text/text_search.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/error_handler.h"
+#include "shell/message_box.h"
+#include "text/text_search.h"
 
 #include "support/messages.h"
 #include "support/profile.h"
@@ -37,7 +37,6 @@ using app::TextSearch;
 using app::TForm1;
 
 namespace {
-
 
 QString notFound(const QString &what) {
     return "Не могу найти \"" + what + "\" в тексте";

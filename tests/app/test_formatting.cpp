@@ -1,9 +1,6 @@
-#include "shell/application.h"
-#include "shell/command_surface.h"
 #include "app/formatting_commands.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/ruler.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
@@ -12,6 +9,9 @@
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/message_box.h"
 #include "store/settings_store.h"
 
 #include "fake_dialogs.h"
@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,7 +33,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-#include <QSet>
 #include <QtTest>
 
 using namespace velto;
@@ -132,7 +132,8 @@ private:
     static QStringList itemsOf(QMenu *menu) {
         QStringList items;
         for (QAction *a : menu->actions())
-            items << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + "=" + app::shownCaption(a->text()));
+            items << (a->isSeparator() ? QStringLiteral("|")
+                                       : a->objectName() + "=" + app::shownCaption(a->text()));
         return items;
     }
 

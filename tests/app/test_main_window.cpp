@@ -1,12 +1,8 @@
 #include "app/addons_binding.h"
-#include "shell/application.h"
-#include "shell/command_surface.h"
 #include "app/documents.h"
-#include "shell/error_handler.h"
 #include "app/except_box.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/ruler.h"
 #include "app/sheets.h"
 #include "app/status_panel.h"
@@ -14,6 +10,10 @@
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/error_handler.h"
+#include "shell/message_box.h"
 #include "store/settings_store.h"
 
 #include "fake_dialogs.h"
@@ -23,7 +23,6 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QSet>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +30,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -44,7 +44,6 @@ using app::Answer;
 using app::Message;
 using app::Sheet;
 using app::TForm1;
-
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -174,8 +173,7 @@ private slots:
         auto *fonts = form().findChild<QComboBox *>(QStringLiteral("sCombo1"));
         QVERIFY(fonts && fonts->count() > 0);
         QStringList names;
-        for (int i = 0; i < fonts->count(); ++i)
-            names << fonts->itemText(i);
+        for (int i = 0; i < fonts->count(); ++i) names << fonts->itemText(i);
         for (const QString &name : std::as_const(names))
             QVERIFY2(!name.contains(QLatin1String(" [")), qPrintable(name));
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
@@ -202,37 +200,99 @@ private slots:
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<int>("enabled");  // -1: belongs to another window's commands
 
-        QTest::newRow("new") << "miNewDocument" << "Новый документ" << "Ctrl+N" << 1;
-        QTest::newRow("open") << "miOpen" << "Открыть" << "Ctrl+O" << 1;
-        QTest::newRow("save") << "miSave" << "Сохранить" << "Ctrl+S" << 1;
-        QTest::newRow("info") << "miFileInfo" << "Информация о файле" << "Ctrl+I" << -1;
-        QTest::newRow("print setup") << "N98" << "Настройки печати" << "Ctrl+Alt+P" << 0;
-        QTest::newRow("exit") << "miExit" << "Выход" << "Ctrl+Del" << 1;
-        QTest::newRow("undo") << "N75" << "Отменить" << "Ctrl+Z" << 1;
-        QTest::newRow("redo") << "N76" << "Повторить" << "Ctrl+Y" << 1;
-        QTest::newRow("cut") << "N78" << "Вырезать" << "Ctrl+X" << 1;
-        QTest::newRow("copy") << "N79" << "Копировать" << "Ctrl+C" << 1;
-        QTest::newRow("paste") << "N80" << "Вставить" << "Ctrl+V" << 1;
-        QTest::newRow("delete") << "N81" << "Удалить" << "Del" << 1;
-        QTest::newRow("replace") << "N82" << "Заменить" << "Ctrl+H" << -1;
-        QTest::newRow("refresh") << "N83" << "Обновить" << "Ctrl+U" << 1;
-        QTest::newRow("select all") << "N84" << "Выделить все" << "Ctrl+A" << 1;
-        QTest::newRow("find") << "miFindText" << "Найти в тексте" << "Ctrl+F" << -1;
-        QTest::newRow("google") << "miGoogle" << "Google" << "Ctrl+T" << -1;
-        QTest::newRow("date") << "N61" << "Дата и время" << "F5" << -1;
-        QTest::newRow("win to dos") << "WinDos1" << "Win ->  Dos" << "" << -1;
-        QTest::newRow("run") << "N146" << "Запуск программы" << "F9" << 0;
-        QTest::newRow("graph") << "N29" << "Velto Graph" << "Shift+F2" << 0;
-        QTest::newRow("encryption") << "N28" << "Шифрование" << "Shift+F3" << 1;
-        QTest::newRow("sheets") << "miSheetNames" << "Название листов" << "Ctrl+Alt+N" << 1;
-        QTest::newRow("ruler") << "miRuler" << "Разметка" << "Ctrl+Alt+R" << 1;
-        QTest::newRow("layout ru") << "miLayoutRu" << "Русский язык\tCtrl+Alt+R" << "" << 0;
-        QTest::newRow("help") << "N8" << "Справка" << "F1" << 0;
-        QTest::newRow("updates") << "miCheckUpdates" << "Проверить обновления" << "Ctrl+D" << 0;
-        QTest::newRow("recent") << "acReopenAction10" << "Недавний" << "" << 1;
-        QTest::newRow("toolbar style item") << "N111" << "Зачекнутый курсив" << "" << -1;
-        QTest::newRow("popup select all") << "N121" << "Выделить все" << "" << 1;
-        QTest::newRow("copy path") << "miCopyPath" << "Копировать путь" << "Ctrl+Alt+C" << 1;
+        QTest::newRow("new") << "miNewDocument"
+                             << "Новый документ"
+                             << "Ctrl+N" << 1;
+        QTest::newRow("open") << "miOpen"
+                              << "Открыть"
+                              << "Ctrl+O" << 1;
+        QTest::newRow("save") << "miSave"
+                              << "Сохранить"
+                              << "Ctrl+S" << 1;
+        QTest::newRow("info") << "miFileInfo"
+                              << "Информация о файле"
+                              << "Ctrl+I" << -1;
+        QTest::newRow("print setup") << "N98"
+                                     << "Настройки печати"
+                                     << "Ctrl+Alt+P" << 0;
+        QTest::newRow("exit") << "miExit"
+                              << "Выход"
+                              << "Ctrl+Del" << 1;
+        QTest::newRow("undo") << "N75"
+                              << "Отменить"
+                              << "Ctrl+Z" << 1;
+        QTest::newRow("redo") << "N76"
+                              << "Повторить"
+                              << "Ctrl+Y" << 1;
+        QTest::newRow("cut") << "N78"
+                             << "Вырезать"
+                             << "Ctrl+X" << 1;
+        QTest::newRow("copy") << "N79"
+                              << "Копировать"
+                              << "Ctrl+C" << 1;
+        QTest::newRow("paste") << "N80"
+                               << "Вставить"
+                               << "Ctrl+V" << 1;
+        QTest::newRow("delete") << "N81"
+                                << "Удалить"
+                                << "Del" << 1;
+        QTest::newRow("replace") << "N82"
+                                 << "Заменить"
+                                 << "Ctrl+H" << -1;
+        QTest::newRow("refresh") << "N83"
+                                 << "Обновить"
+                                 << "Ctrl+U" << 1;
+        QTest::newRow("select all") << "N84"
+                                    << "Выделить все"
+                                    << "Ctrl+A" << 1;
+        QTest::newRow("find") << "miFindText"
+                              << "Найти в тексте"
+                              << "Ctrl+F" << -1;
+        QTest::newRow("google") << "miGoogle"
+                                << "Google"
+                                << "Ctrl+T" << -1;
+        QTest::newRow("date") << "N61"
+                              << "Дата и время"
+                              << "F5" << -1;
+        QTest::newRow("win to dos") << "WinDos1"
+                                    << "Win ->  Dos"
+                                    << "" << -1;
+        QTest::newRow("run") << "N146"
+                             << "Запуск программы"
+                             << "F9" << 0;
+        QTest::newRow("graph") << "N29"
+                               << "Velto Graph"
+                               << "Shift+F2" << 0;
+        QTest::newRow("encryption") << "N28"
+                                    << "Шифрование"
+                                    << "Shift+F3" << 1;
+        QTest::newRow("sheets") << "miSheetNames"
+                                << "Название листов"
+                                << "Ctrl+Alt+N" << 1;
+        QTest::newRow("ruler") << "miRuler"
+                               << "Разметка"
+                               << "Ctrl+Alt+R" << 1;
+        QTest::newRow("layout ru") << "miLayoutRu"
+                                   << "Русский язык\tCtrl+Alt+R"
+                                   << "" << 0;
+        QTest::newRow("help") << "N8"
+                              << "Справка"
+                              << "F1" << 0;
+        QTest::newRow("updates") << "miCheckUpdates"
+                                 << "Проверить обновления"
+                                 << "Ctrl+D" << 0;
+        QTest::newRow("recent") << "acReopenAction10"
+                                << "Недавний"
+                                << "" << 1;
+        QTest::newRow("toolbar style item") << "N111"
+                                            << "Зачекнутый курсив"
+                                            << "" << -1;
+        QTest::newRow("popup select all") << "N121"
+                                          << "Выделить все"
+                                          << "" << 1;
+        QTest::newRow("copy path") << "miCopyPath"
+                                   << "Копировать путь"
+                                   << "Ctrl+Alt+C" << 1;
     }
 
     void commandTables() {
@@ -258,13 +318,30 @@ private slots:
         QStringList hints;
         for (QAction *a : form().commands()->toolBar()->actions())
             hints << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
-        QCOMPARE(hints, (QStringList{"Новый документ", "Открыть документ", "Сохранить документ",
-                                     "Удалить лист", "Добавить лист", "|", "Вырезать",
-                                     "Копировать", "Вставить", "Шрифт", "Цвет текста", "|",
-                                     "Выравнивание текста", "|", "Стиль шрифта", "|",
-                                     "Найти в тексте", "Найти в файле", "Шифрование",
-                                     "Прокрутить текст(Вниз)", "Прокрутить текст(Наверх)",
-                                     "Настройки", "Печать", "Выход"}));
+        QCOMPARE(hints, (QStringList{"Новый документ",
+                                     "Открыть документ",
+                                     "Сохранить документ",
+                                     "Удалить лист",
+                                     "Добавить лист",
+                                     "|",
+                                     "Вырезать",
+                                     "Копировать",
+                                     "Вставить",
+                                     "Шрифт",
+                                     "Цвет текста",
+                                     "|",
+                                     "Выравнивание текста",
+                                     "|",
+                                     "Стиль шрифта",
+                                     "|",
+                                     "Найти в тексте",
+                                     "Найти в файле",
+                                     "Шифрование",
+                                     "Прокрутить текст(Вниз)",
+                                     "Прокрутить текст(Наверх)",
+                                     "Настройки",
+                                     "Печать",
+                                     "Выход"}));
         // Every toolbar button is reachable by its name for screen readers.
         for (QAction *a : form().commands()->toolBar()->actions())
             if (!a->isSeparator())
@@ -282,8 +359,8 @@ private slots:
 
         QTest::newRow("named") << "Заметки" << 2 << "Заметки         " << QStringList();
         QTest::newRow("design name") << "Новый лист" << 2 << "Новый лист         " << QStringList();
-        QTest::newRow("empty name") << "" << 1 << "Главный лист "
-                                    << QStringList{"Введите имя листа!!!"};
+        QTest::newRow("empty name")
+            << "" << 1 << "Главный лист " << QStringList{"Введите имя листа!!!"};
     }
 
     void sheetCreation() {
@@ -433,8 +510,7 @@ private slots:
         QTest::addColumn<bool>("closed");
 
         QTest::newRow("no, no") << QList<int>{int(Answer::No), int(Answer::No)} << -1 << 2 << true;
-        QTest::newRow("cancel at the first")
-            << QList<int>{int(Answer::Cancel)} << -1 << 1 << false;
+        QTest::newRow("cancel at the first") << QList<int>{int(Answer::Cancel)} << -1 << 1 << false;
         QTest::newRow("no, then cancel")
             << QList<int>{int(Answer::No), int(Answer::Cancel)} << -1 << 2 << false;
         QTest::newRow("yes, save cancelled") << QList<int>{int(Answer::Yes)} << -1 << 1 << false;
@@ -463,8 +539,7 @@ private slots:
                 return saveResult == 1;
             });
         Messages m;
-        for (int a : answers)
-            m.answers << Answer(a);
+        for (int a : answers) m.answers << Answer(a);
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         const bool result = form().close();
@@ -504,7 +579,10 @@ private slots:
     }
 
     void closeStepsCleanUp() {
-        { store::Group g; g.writeValue("Velto\\Sections", "0", "/x"); }
+        {
+            store::Group g;
+            g.writeValue("Velto\\Sections", "0", "/x");
+        }
         QDir().mkpath(folders::userFolder());
         QFile version(folders::userFile("Velto.txt"));
         QVERIFY(version.open(QIODevice::WriteOnly));

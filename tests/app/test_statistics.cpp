@@ -1,13 +1,13 @@
-#include "shell/application.h"
-#include "shell/command_surface.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheets.h"
-#include "text/text_statistics.h"
 #include "common/date_time.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/message_box.h"
+#include "text/text_statistics.h"
 
 #include "support/messages.h"
 #include "support/profile.h"
@@ -39,12 +39,10 @@ using editing::SheetEditor;
 
 namespace {
 
-
 // The counts as the editor's own operations define them: words of Text(),
 // the line list joined by CR LF with every CR LF removed, the whole text's
 // length and the line list's count.
-TextCounts reference(const SheetEditor &editor)
-{
+TextCounts reference(const SheetEditor &editor) {
     TextCounts c;
     c.words = app::countWords(editor.Text());
     c.charsWithoutBreaks = editor.linesText().remove(QStringLiteral("\r\n")).size();
@@ -53,8 +51,7 @@ TextCounts reference(const SheetEditor &editor)
     return c;
 }
 
-QByteArray describe(const TextCounts &c)
-{
+QByteArray describe(const TextCounts &c) {
     return QStringLiteral("words %1, chars %2, with breaks %3, lines %4")
         .arg(c.words)
         .arg(c.charsWithoutBreaks)
@@ -63,17 +60,16 @@ QByteArray describe(const TextCounts &c)
         .toUtf8();
 }
 
-void select(SheetEditor &editor, int start, int length)
-{
+void select(SheetEditor &editor, int start, int length) {
     editor.setSelStart(start);
     editor.setSelLength(length);
 }
 
-QString paragraphs(int count, const QString &prefix)
-{
+QString paragraphs(int count, const QString &prefix) {
     QStringList lines;
     for (int i = 0; i < count; ++i)
-        lines << QStringLiteral("%1 %2, слово-%2 (%3)").arg(prefix).arg(i).arg(QString(i % 7, u'x'));
+        lines
+            << QStringLiteral("%1 %2, слово-%2 (%3)").arg(prefix).arg(i).arg(QString(i % 7, u'x'));
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -95,15 +91,13 @@ private:
     app::SheetManager &sheets() { return *form_->sheetManager(); }
     SheetEditor *editor() { return sheets().activeSheet()->editor(); }
     QString panel(int i) { return form_->statusPanel(i)->text(); }
-    void startForm()
-    {
+    void startForm() {
         live_ = std::make_unique<settings::LiveSettings>();
         form_ = std::make_unique<TForm1>(live_.get());
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
-    QString writeFile(const QString &name, int bytes)
-    {
+    QString writeFile(const QString &name, int bytes) {
         const QString path = dir_->filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
@@ -114,19 +108,14 @@ private:
     void trigger(const char *name) { form_->commands()->action(name)->trigger(); }
 
 private slots:
-    void init()
-    {
-        dir_ = temporaryProfile();
-    }
+    void init() { dir_ = temporaryProfile(); }
 
-    void cleanup()
-    {
+    void cleanup() {
         form_.reset();
         live_.reset();
     }
 
-    void wordCount_data()
-    {
+    void wordCount_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("words");
         QTest::newRow("hyphen and blank") << "a-b c" << qint64(3);
@@ -145,8 +134,7 @@ private slots:
             QTest::addRow("separator %d", c.unicode()) << QString(u'x') + c + u'y' << qint64(2);
     }
 
-    void wordCount()
-    {
+    void wordCount() {
         QFETCH(QString, text);
         QFETCH(qint64, words);
         QCOMPARE(app::countWords(text), words);
@@ -156,8 +144,7 @@ private slots:
         QCOMPARE(DocumentStatistics::of(editor.document())->exactCounts().words, words);
     }
 
-    void twoLines()
-    {
+    void twoLines() {
         startForm();
         editor()->typeText(QStringLiteral("ab\r\ncd"));
         QTRY_COMPARE(panel(0), QStringLiteral("Символы(No Enter) 4"));
@@ -166,8 +153,7 @@ private slots:
         QCOMPARE(panel(3), QStringLiteral("Слова 2"));
     }
 
-    void emptySheet()
-    {
+    void emptySheet() {
         startForm();
         QTRY_COMPARE(panel(0), QStringLiteral("Символы(No Enter) 0"));
         QCOMPARE(panel(1), QStringLiteral("Символы(with Enter) 0"));
@@ -175,8 +161,7 @@ private slots:
         QCOMPARE(panel(3), QStringLiteral("Слова 0"));
     }
 
-    void wordSettingFreezesPanel()
-    {
+    void wordSettingFreezesPanel() {
         startForm();
         Messages messages;
         const QString path = writeFile(QStringLiteral("words.txt"), 10);
@@ -198,11 +183,11 @@ private slots:
         QTRY_COMPARE(panel(3), QStringLiteral("Слова 4"));
     }
 
-    void keptCountsMatchRecount_data()
-    {
+    void keptCountsMatchRecount_data() {
         QTest::addColumn<Edit>("edit");
         const QString many = paragraphs(400, QStringLiteral("строка"));
-        QTest::newRow("typing") << Edit([](SheetEditor &e) { e.typeText(QStringLiteral("слово")); });
+        QTest::newRow("typing") << Edit(
+            [](SheetEditor &e) { e.typeText(QStringLiteral("слово")); });
         QTest::newRow("new paragraph in a word") << Edit([](SheetEditor &e) {
             e.setSelStart(3);
             e.typeText(QStringLiteral("\r\n"));
@@ -258,7 +243,8 @@ private slots:
             QTextCursor cursor(e.document());
             cursor.setPosition(50);
             for (int i = 0; i < 300; ++i) {
-                cursor.insertText(i % 40 == 39 ? QStringLiteral("\n") : QStringLiteral("run%1, ").arg(i));
+                cursor.insertText(i % 40 == 39 ? QStringLiteral("\n")
+                                               : QStringLiteral("run%1, ").arg(i));
                 if (i % 25 == 0) {
                     QTextCursor other(e.document());
                     other.setPosition(i % 50 == 0 ? 10 : e.document()->characterCount() - 30);
@@ -267,9 +253,8 @@ private slots:
                 }
             }
         });
-        QTest::newRow("replace all lines") << Edit([](SheetEditor &e) {
-            e.setLinesText(QStringLiteral("one\r\ntwo three\r\n"));
-        });
+        QTest::newRow("replace all lines")
+            << Edit([](SheetEditor &e) { e.setLinesText(QStringLiteral("one\r\ntwo three\r\n")); });
         QTest::newRow("empty last paragraph") << Edit([](SheetEditor &e) {
             e.setSelStart(e.textLength());
             e.typeText(QStringLiteral("\r\n"));
@@ -277,9 +262,8 @@ private slots:
         QTest::newRow("narrower") << Edit([](SheetEditor &e) { e.resize(180, 300); });
         QTest::newRow("wider") << Edit([](SheetEditor &e) { e.resize(900, 300); });
         QTest::newRow("no word wrap") << Edit([](SheetEditor &e) { e.setWordWrap(false); });
-        QTest::newRow("larger font") << Edit([](SheetEditor &e) {
-            e.setBaseFont(QFont(QStringLiteral("Arial"), 22), Qt::black);
-        });
+        QTest::newRow("larger font") << Edit(
+            [](SheetEditor &e) { e.setBaseFont(QFont(QStringLiteral("Arial"), 22), Qt::black); });
         QTest::newRow("larger selection") << Edit([](SheetEditor &e) {
             select(e, 0, 600);
             e.SelAttributes().setSize(26);
@@ -290,8 +274,9 @@ private slots:
             QTextTable *table = cursor.insertTable(2, 3);
             for (int i = 0; i < 6; ++i) {
                 QTextCursor cell = table->cellAt(i / 3, i % 3).firstCursorPosition();
-                cell.insertText(QStringLiteral("ячейка %1 с довольно длинным текстом, который переносится")
-                                    .arg(i));
+                cell.insertText(
+                    QStringLiteral("ячейка %1 с довольно длинным текстом, который переносится")
+                        .arg(i));
             }
             // The first column takes room from the others, whose cells wrap
             // again without being edited.
@@ -303,14 +288,14 @@ private slots:
     // After each edit the counts kept per paragraph equal a count from
     // scratch, both once Qt's layout has caught up on its own and with the
     // layout forced.
-    void keptCountsMatchRecount()
-    {
+    void keptCountsMatchRecount() {
         QFETCH(Edit, edit);
         SheetEditor editor;
         editor.resize(420, 300);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        editor.typeText(paragraphs(60, QStringLiteral("абзац с довольно длинным текстом, который переносится")));
+        editor.typeText(paragraphs(
+            60, QStringLiteral("абзац с довольно длинным текстом, который переносится")));
         DocumentStatistics *stats = DocumentStatistics::of(editor.document());
         QCOMPARE(describe(stats->exactCounts()), describe(reference(editor)));
 
@@ -326,14 +311,14 @@ private slots:
 
     // Loading a large text lays it out in steps; the lines follow the steps
     // and end exact.
-    void linesFollowStepwiseLayout()
-    {
+    void linesFollowStepwiseLayout() {
         SheetEditor editor;
         editor.resize(500, 300);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         DocumentStatistics *stats = DocumentStatistics::of(editor.document());
-        editor.setLinesText(paragraphs(20000, QStringLiteral("длинная строка, которая переносится на узком листе")));
+        editor.setLinesText(paragraphs(
+            20000, QStringLiteral("длинная строка, которая переносится на узком листе")));
         QVERIFY(!stats->linesSettled());
         QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled(), 60000);
         const TextCounts kept = stats->counts();
@@ -353,8 +338,7 @@ private slots:
         QCOMPARE(describe(narrow), describe(reference(editor)));
     }
 
-    void idleDoesNothing()
-    {
+    void idleDoesNothing() {
         SheetEditor editor;
         editor.resize(400, 300);
         editor.show();
@@ -371,8 +355,7 @@ private slots:
         QVERIFY(stats->workCount() > before);
     }
 
-    void switchingSheets()
-    {
+    void switchingSheets() {
         startForm();
         editor()->typeText(QStringLiteral("a b c"));
         QTRY_COMPARE(panel(3), QStringLiteral("Слова 3"));
@@ -393,16 +376,14 @@ private slots:
         QCOMPARE(panel(3), QStringLiteral("Слова 3"));
     }
 
-    void report_data()
-    {
+    void report_data() {
         QTest::addColumn<int>("bytes");
         QTest::addColumn<QString>("kilobytes");
         QTest::newRow("1023 bytes") << 1023 << "0";
         QTest::newRow("2048 bytes") << 2048 << "2";
     }
 
-    void report()
-    {
+    void report() {
         QFETCH(int, bytes);
         QFETCH(QString, kilobytes);
         startForm();
@@ -450,8 +431,7 @@ private slots:
     }
 
     // Local times are shown without the zone name Qt's long form carries.
-    void longTimeHasNoZone_data()
-    {
+    void longTimeHasNoZone_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
         QTest::newRow("C") << QLocale::c() << QStringLiteral("14:03:07");
@@ -461,22 +441,22 @@ private slots:
                             << QStringLiteral("2:03:07 PM");
     }
 
-    void longTimeHasNoZone()
-    {
+    void longTimeHasNoZone() {
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QString shown = velto::longTimeText(locale, QTime(14, 3, 7));
-        shown.replace(QChar(0x20), QChar(0x202f));  // the narrow space before PM varies by CLDR version
+        shown.replace(QChar(0x20),
+                      QChar(0x202f));  // the narrow space before PM varies by CLDR version
         QCOMPARE(shown, QString(text).replace(QChar(0x20), QChar(0x202f)));
     }
 
-    void reportDate_data()
-    {
+    void reportDate_data() {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("expected");
         const QLocale l = QLocale::system();
         const QDate day(2024, 3, 9);
-        QTest::newRow("midnight") << QDateTime(day, QTime(0, 0)) << l.toString(day, QLocale::ShortFormat);
+        QTest::newRow("midnight") << QDateTime(day, QTime(0, 0))
+                                  << l.toString(day, QLocale::ShortFormat);
         QTest::newRow("a second past") << QDateTime(day, QTime(0, 0, 1))
                                        << l.toString(day, QLocale::ShortFormat) + u' ' +
                                               velto::longTimeText(l, QTime(0, 0, 1));
@@ -484,33 +464,42 @@ private slots:
                                  << l.toString(QDate(1899, 12, 30), QLocale::ShortFormat);
     }
 
-    void reportDate()
-    {
+    void reportDate() {
         QFETCH(QDateTime, when);
         QFETCH(QString, expected);
         QCOMPARE(app::reportDate(when), expected);
     }
 
-    void reportNamesAndFolders_data()
-    {
+    void reportNamesAndFolders_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("plain") << "/home/u/a.rtf" << "a.rtf" << ".rtf" << "/home/u";
-        QTest::newRow("two dots") << "/tmp/x.tar.gz" << "x.tar.gz" << ".gz" << "/tmp";
-        QTest::newRow("no extension") << "/tmp/README" << "README" << "" << "/tmp";
-        QTest::newRow("root folder") << "/a.txt" << "a.txt" << ".txt" << "/";
+        QTest::newRow("plain") << "/home/u/a.rtf"
+                               << "a.rtf"
+                               << ".rtf"
+                               << "/home/u";
+        QTest::newRow("two dots") << "/tmp/x.tar.gz"
+                                  << "x.tar.gz"
+                                  << ".gz"
+                                  << "/tmp";
+        QTest::newRow("no extension") << "/tmp/README"
+                                      << "README"
+                                      << ""
+                                      << "/tmp";
+        QTest::newRow("root folder") << "/a.txt"
+                                     << "a.txt"
+                                     << ".txt"
+                                     << "/";
     }
 
-    void reportNamesAndFolders()
-    {
+    void reportNamesAndFolders() {
         QFETCH(QString, path);
         QFETCH(QString, name);
         QFETCH(QString, extension);
         QFETCH(QString, folder);
-        const QStringList lines = app::fileReport({path, 5, {}, QStringLiteral("/")}, {}).split(
-            QStringLiteral("\r\n"));
+        const QStringList lines =
+            app::fileReport({path, 5, {}, QStringLiteral("/")}, {}).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 22);
         QCOMPARE(lines[13], QStringLiteral("Имя файла: ") + name);
         QCOMPARE(lines[15], QStringLiteral("Расширение файла: ") + extension);
@@ -518,15 +507,13 @@ private slots:
         QCOMPARE(lines[21], QStringLiteral("Полный путь :  ") + path);
     }
 
-    void reportWithoutFile_data()
-    {
+    void reportWithoutFile_data() {
         QTest::addColumn<bool>("deleted");
         QTest::newRow("sheet without a file") << false;
         QTest::newRow("deleted file") << true;
     }
 
-    void reportWithoutFile()
-    {
+    void reportWithoutFile() {
         QFETCH(bool, deleted);
         startForm();
         Messages messages;
@@ -544,8 +531,7 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     app::Application application(argc, argv);
     TestStatistics test;
     return QTest::qExec(&test, argc, argv);

@@ -1,16 +1,16 @@
-#include "shell/application.h"
 #include "app/clipboard_viewer.h"
-#include "shell/command_surface.h"
 #include "app/documents.h"
-#include "shell/error_handler.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/sheets.h"
 #include "app/text_commands.h"
 #include "editing/code_page_conversion.h"
 #include "editing/insertions.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/error_handler.h"
+#include "shell/message_box.h"
 
 #include "fake_dialogs.h"
 
@@ -32,7 +32,6 @@ using app::Answer;
 using app::Message;
 
 namespace {
-
 
 QString ansiText(const QByteArray &bytes) {
     QString out;

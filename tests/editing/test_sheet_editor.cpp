@@ -1,16 +1,20 @@
 #include "common/error.h"
-#include "formats/rtf_writer.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_properties.h"
+#include "formats/rtf_writer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,10 +22,6 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
-#include <QScrollBar>
-#include <QBuffer>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
@@ -30,8 +30,7 @@ using namespace velto::editing;
 namespace {
 
 // A picture at the caret, as the insert commands place one.
-void insertPicture(SheetEditor &editor)
-{
+void insertPicture(SheetEditor &editor) {
     const QString name = velto::formats::pictureResourceName(1);
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -44,8 +43,7 @@ void insertPicture(SheetEditor &editor)
 }
 
 // Text given with "\r\n", "\v" and "#" for a picture.
-void fill(SheetEditor &editor, const QString &text)
-{
+void fill(SheetEditor &editor, const QString &text) {
     editor.Clear();
     QString run;
     for (const QChar c : text) {
@@ -62,8 +60,7 @@ void fill(SheetEditor &editor, const QString &text)
 }
 
 // Every character format of the document with its range.
-QList<std::pair<int, QTextCharFormat>> charFormats(const QTextDocument *document)
-{
+QList<std::pair<int, QTextCharFormat>> charFormats(const QTextDocument *document) {
     QList<std::pair<int, QTextCharFormat>> formats;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         formats.append({block.position() - 1, block.charFormat()});
@@ -73,17 +70,15 @@ QList<std::pair<int, QTextCharFormat>> charFormats(const QTextDocument *document
     return formats;
 }
 
-void sendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos, Qt::MouseButton button)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button)
-                                                                      : Qt::MouseButtons();
+void sendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos, Qt::MouseButton button) {
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
     QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
 }
 
 // The middle of the character at a Qt position, in viewport coordinates.
-QPoint characterCentre(SheetEditor &editor, int qtPosition)
-{
+QPoint characterCentre(SheetEditor &editor, int qtPosition) {
     QTextCursor cursor(editor.document());
     cursor.setPosition(qtPosition);
     const QRect left = editor.cursorRect(cursor);
@@ -92,15 +87,13 @@ QPoint characterCentre(SheetEditor &editor, int qtPosition)
     return QPoint((left.center().x() + right.center().x()) / 2, left.center().y());
 }
 
-bool isUnderlineColour(const QColor &c)
-{
+bool isUnderlineColour(const QColor &c) {
     return c.red() > 200 && c.green() < 90 && c.blue() > 200;
 }
 
 // The viewport as painted for `region` (all of it when empty); the rest of
 // the picture stays white.
-QImage renderViewport(SheetEditor &editor, const QRect &region = QRect())
-{
+QImage renderViewport(SheetEditor &editor, const QRect &region = QRect()) {
     QWidget *viewport = editor.viewport();
     QImage image(viewport->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -110,8 +103,7 @@ QImage renderViewport(SheetEditor &editor, const QRect &region = QRect())
 }
 
 // Pixels of the underline colour in rows [top, bottom] and outside them.
-std::pair<int, int> underlinePixelsByRows(const QImage &image, int top, int bottom)
-{
+std::pair<int, int> underlinePixelsByRows(const QImage &image, int top, int bottom) {
     int inside = 0;
     int outside = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -126,11 +118,9 @@ std::pair<int, int> underlinePixelsByRows(const QImage &image, int top, int bott
 // and 150 more lines. "wrapped paragraph" puts the word late in a paragraph
 // that wraps into many lines, so its first lines lie far above the word; "tall
 // table row" puts it last in a first cell of 30 paragraphs beside one of 40.
-void linesAround(SheetEditor &editor, const QString &layout)
-{
+void linesAround(SheetEditor &editor, const QString &layout) {
     QString lines;
-    for (int i = 0; i < 150; ++i)
-        lines += QString("line %1\r\n").arg(i);
+    for (int i = 0; i < 150; ++i) lines += QString("line %1\r\n").arg(i);
     fill(editor, lines);
     if (layout == "table cell") {
         QTextCursor cursor = editor.textCursor();
@@ -157,8 +147,7 @@ void linesAround(SheetEditor &editor, const QString &layout)
         editor.setTextCursor(cursor);
     } else if (layout == "wrapped paragraph") {
         QString paragraph;
-        for (int i = 0; i < 600; ++i)
-            paragraph += QString("w%1 ").arg(i);
+        for (int i = 0; i < 600; ++i) paragraph += QString("w%1 ").arg(i);
         editor.typeText(paragraph + "underlined and the end\r\n");
     } else {
         editor.typeText("underlined\r\n");
@@ -168,8 +157,7 @@ void linesAround(SheetEditor &editor, const QString &layout)
 }
 
 // Scrolls the caret to the middle of the view.
-void centreCaret(SheetEditor &editor)
-{
+void centreCaret(SheetEditor &editor) {
     QScrollBar *scroll = editor.verticalScrollBar();
     scroll->setValue(scroll->value() + editor.cursorRect().center().y() -
                      editor.viewport()->height() / 2);
@@ -189,8 +177,7 @@ class TestSheetEditor : public QObject {
 private:
     std::unique_ptr<SheetEditor> editor_;
 
-    SheetEditor &shown(int width = 400)
-    {
+    SheetEditor &shown(int width = 400) {
         editor_->resize(width, 300);
         editor_->show();
         if (!QTest::qWaitForWindowExposed(editor_.get()))
@@ -199,18 +186,11 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        editor_ = std::make_unique<SheetEditor>();
-    }
+    void init() { editor_ = std::make_unique<SheetEditor>(); }
 
-    void cleanup()
-    {
-        editor_.reset();
-    }
+    void cleanup() { editor_.reset(); }
 
-    void configuration()
-    {
+    void configuration() {
         SheetEditor &e = *editor_;
         QCOMPARE(e.MaxLength(), SheetEditor::kMaxLength);
         QCOMPARE(e.DefAttributes().Name(), QStringLiteral("Arial"));
@@ -222,21 +202,25 @@ private slots:
         QVERIFY(!e.linkDetection());
     }
 
-    void textSpellsBreaks_data()
-    {
+    void textSpellsBreaks_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("length");
-        QTest::newRow("empty") << "" << "" << 0;
-        QTest::newRow("one line") << "abc" << "abc" << 3;
-        QTest::newRow("paragraphs") << "ab\r\ncd\r\n" << "ab\r\ncd\r\n" << 8;
-        QTest::newRow("lone LF typed") << "ab\ncd" << "ab\r\ncd" << 6;
-        QTest::newRow("soft break") << "ab\vcd" << "ab\vcd" << 5;
+        QTest::newRow("empty") << ""
+                               << "" << 0;
+        QTest::newRow("one line") << "abc"
+                                  << "abc" << 3;
+        QTest::newRow("paragraphs") << "ab\r\ncd\r\n"
+                                    << "ab\r\ncd\r\n"
+                                    << 8;
+        QTest::newRow("lone LF typed") << "ab\ncd"
+                                       << "ab\r\ncd" << 6;
+        QTest::newRow("soft break") << "ab\vcd"
+                                    << "ab\vcd" << 5;
         QTest::newRow("picture") << "a#b\r\nc" << QString("a") + QChar(0xFFFC) + "b\r\nc" << 6;
     }
 
-    void textSpellsBreaks()
-    {
+    void textSpellsBreaks() {
         QFETCH(QString, content);
         QFETCH(QString, text);
         QFETCH(int, length);
@@ -246,8 +230,7 @@ private slots:
         QCOMPARE(editor_->isEmpty(), text.isEmpty());
     }
 
-    void conversionRoundTrips_data()
-    {
+    void conversionRoundTrips_data() {
         QTest::addColumn<QString>("content");
         QTest::newRow("plain") << "hello";
         QTest::newRow("paragraphs") << "one\r\ntwo\r\n\r\nfour";
@@ -255,8 +238,7 @@ private slots:
         QTest::newRow("break at start and end") << "\r\nmid\r\n";
     }
 
-    void conversionRoundTrips()
-    {
+    void conversionRoundTrips() {
         QFETCH(QString, content);
         SheetEditor &e = *editor_;
         fill(e, content);
@@ -282,8 +264,7 @@ private slots:
         QCOMPARE(e.toEditorPosition(doc->characterCount() - 1), text.size());
     }
 
-    void splitBreakAndOutOfRange()
-    {
+    void splitBreakAndOutOfRange() {
         SheetEditor &e = *editor_;
         fill(e, "ab\r\ncd");
         QCOMPARE(e.toQtPosition(3), 2);  // between CR and LF: the break itself
@@ -292,8 +273,7 @@ private slots:
         QCOMPARE(e.toEditorPosition(100), 6);
     }
 
-    void selectionCountsBreaksAsTwo_data()
-    {
+    void selectionCountsBreaksAsTwo_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("length");
@@ -306,8 +286,7 @@ private slots:
         QTest::newRow("empty paragraphs") << "a\r\n\r\n\r\nb" << 3 << 4;
     }
 
-    void selectionCountsBreaksAsTwo()
-    {
+    void selectionCountsBreaksAsTwo() {
         QFETCH(QString, content);
         QFETCH(int, start);
         QFETCH(int, length);
@@ -322,8 +301,7 @@ private slots:
         QCOMPARE(e.SelText(), e.Text().mid(start, length));
     }
 
-    void setSelTextReplacesOutsideUndo()
-    {
+    void setSelTextReplacesOutsideUndo() {
         SheetEditor &e = *editor_;
         fill(e, "abc\r\ndef");
         e.setSelStart(2);
@@ -339,8 +317,7 @@ private slots:
         QCOMPARE(e.Text(), QString("abX\r\nY\vZef"));
     }
 
-    void setSelTextWithNothingToReplaceKeepsHistory()
-    {
+    void setSelTextWithNothingToReplaceKeepsHistory() {
         SheetEditor &e = *editor_;
         fill(e, "ab");
         e.setSelStart(1);
@@ -349,8 +326,7 @@ private slots:
         QVERIFY(!e.document()->isModified());
     }
 
-    void sizeOfPastedPixelText()
-    {
+    void sizeOfPastedPixelText() {
         SheetEditor &e = *editor_;
         auto *data = new QMimeData;
         data->setHtml("<span style=\"font-size:24px\">big</span>");
@@ -364,8 +340,7 @@ private slots:
     // Pasted HTML brings its pictures only inside the clipboard data: a
     // picture named by a file path or a relative name is never read from
     // disk, nor saved with the document.
-    void pastedHtmlReadsNoFiles()
-    {
+    void pastedHtmlReadsNoFiles() {
         QTemporaryDir dir;
         QImage secret(3, 3, QImage::Format_RGB32);
         secret.fill(Qt::red);
@@ -393,8 +368,10 @@ private slots:
         QDir::setCurrent(previous);
 
         QTextDocument *doc = e.document();
-        for (const QString &name : {QUrl::fromLocalFile(secretPath).toString(), QString("secret.png")}) {
-            const QImage shown = doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        for (const QString &name :
+             {QUrl::fromLocalFile(secretPath).toString(), QString("secret.png")}) {
+            const QImage shown =
+                doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
             QVERIFY2(shown.size() != secret.size() && shown.pixelColor(1, 1) != QColor(Qt::red),
                      qPrintable(name));
         }
@@ -409,8 +386,7 @@ private slots:
         QVERIFY(!rtf.contains(secretPng.toHex().left(64)));
     }
 
-    void typeTextIsUndoable()
-    {
+    void typeTextIsUndoable() {
         SheetEditor &e = *editor_;
         fill(e, "ab");
         e.setSelStart(1);
@@ -424,8 +400,7 @@ private slots:
         QCOMPARE(e.Text(), QString("aXY\r\nZb"));
     }
 
-    void clearEmptiesTextAndFormat()
-    {
+    void clearEmptiesTextAndFormat() {
         SheetEditor &e = *editor_;
         fill(e, "ab\r\ncd");
         e.SelectAll();
@@ -441,11 +416,11 @@ private slots:
         QVERIFY(!e.document()->isModified());
     }
 
-    void styleReplacesAllFlags_data()
-    {
+    void styleReplacesAllFlags_data() {
         QTest::addColumn<FontStyles>("before");
         QTest::addColumn<FontStyles>("assigned");
-        QTest::newRow("italic on bold") << FontStyles(FontStyle::Bold) << FontStyles(FontStyle::Italic);
+        QTest::newRow("italic on bold")
+            << FontStyles(FontStyle::Bold) << FontStyles(FontStyle::Italic);
         QTest::newRow("none on all") << FontStyles(FontStyle::Bold | FontStyle::Italic |
                                                    FontStyle::Underline | FontStyle::StrikeOut)
                                      << FontStyles();
@@ -455,8 +430,7 @@ private slots:
             << FontStyles(FontStyle::Italic) << FontStyles(FontStyle::Bold | FontStyle::Underline);
     }
 
-    void styleReplacesAllFlags()
-    {
+    void styleReplacesAllFlags() {
         QFETCH(FontStyles, before);
         QFETCH(FontStyles, assigned);
         SheetEditor &e = *editor_;
@@ -477,8 +451,7 @@ private slots:
         }
     }
 
-    void sameCharacterValuesAreNoChange()
-    {
+    void sameCharacterValuesAreNoChange() {
         SheetEditor &e = *editor_;
         fill(e, "abc\r\ndef");
         e.SelectAll();
@@ -513,8 +486,7 @@ private slots:
         QVERIFY(e.document()->isModified());
     }
 
-    void styleWithCaretSetsTypingFormatOnly()
-    {
+    void styleWithCaretSetsTypingFormatOnly() {
         SheetEditor &e = *editor_;
         fill(e, "abc");
         e.setSelStart(3);
@@ -529,15 +501,12 @@ private slots:
         QCOMPARE(e.SelAttributes().Style(), FontStyles());
     }
 
-    void underlineKinds_data()
-    {
+    void underlineKinds_data() {
         QTest::addColumn<int>("kind");
-        for (int kind = 0; kind <= 9; ++kind)
-            QTest::addRow("kind %d", kind) << kind;
+        for (int kind = 0; kind <= 9; ++kind) QTest::addRow("kind %d", kind) << kind;
     }
 
-    void underlineKinds()
-    {
+    void underlineKinds() {
         QFETCH(int, kind);
         SheetEditor &e = *editor_;
         fill(e, "abc");
@@ -554,15 +523,13 @@ private slots:
 
     // Qt has no thick underline of its own: the thick kind must come out
     // heavier than the single line, in the same underline colour.
-    void thickUnderlineIsDrawnThick_data()
-    {
+    void thickUnderlineIsDrawnThick_data() {
         QTest::addColumn<bool>("inTable");
         QTest::newRow("paragraph") << false;
         QTest::newRow("table cell") << true;
     }
 
-    void thickUnderlineIsDrawnThick()
-    {
+    void thickUnderlineIsDrawnThick() {
         QFETCH(bool, inTable);
         SheetEditor &e = shown();
         if (inTable) {
@@ -601,7 +568,8 @@ private slots:
         const int thick = underlinePixels(9);
         QCOMPARE(none, 0);
         QVERIFY(single > 20);
-        QVERIFY2(thick >= 2 * single, qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+        QVERIFY2(thick >= 2 * single,
+                 qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
         // The bar lies on the single line, not elsewhere: every pixel the
         // thick kind adds is right next to the single line.
         auto lineMask = [&e, words](int kind) {
@@ -636,8 +604,7 @@ private slots:
 
     // The bars follow the text wherever the view is scrolled to, whether the
     // whole viewport is repainted or only a band of it.
-    void thickUnderlineAfterScrolling_data()
-    {
+    void thickUnderlineAfterScrolling_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<bool>("band");
         for (const char *layout :
@@ -647,8 +614,7 @@ private slots:
         }
     }
 
-    void thickUnderlineAfterScrolling()
-    {
+    void thickUnderlineAfterScrolling() {
         QFETCH(QString, layout);
         QFETCH(bool, band);
         SheetEditor &e = shown();
@@ -691,8 +657,7 @@ private slots:
     // Qt lays a document read in one piece out from its start, a piece at a
     // time. Bars are painted in the part laid out so far, down to its end,
     // and painting them lays out no more than Qt does for the view.
-    void thickUnderlineWhileLayingOut()
-    {
+    void thickUnderlineWhileLayingOut() {
         auto paintedLoad = [](int kind) {
             SheetEditor e;
             e.resize(400, 300);
@@ -739,8 +704,7 @@ private slots:
 
     // Without a thick underline in the text the editor paints exactly what
     // Qt paints, also when the document once had one.
-    void noThickUnderlinePaintsAsQt_data()
-    {
+    void noThickUnderlinePaintsAsQt_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("kind");  // the underline given to the word
         QTest::addColumn<bool>("thickBefore");
@@ -751,8 +715,7 @@ private slots:
         QTest::newRow("thick underline taken off") << "paragraphs" << 1 << true;
     }
 
-    void noThickUnderlinePaintsAsQt()
-    {
+    void noThickUnderlinePaintsAsQt() {
         QFETCH(QString, layout);
         QFETCH(int, kind);
         QFETCH(bool, thickBefore);
@@ -785,15 +748,13 @@ private slots:
     }
 
     // A font without a colour of its own keeps the colours of the text.
-    void assignFontWithoutColour_data()
-    {
+    void assignFontWithoutColour_data() {
         QTest::addColumn<bool>("selection");
         QTest::newRow("selection") << true;
         QTest::newRow("default") << false;
     }
 
-    void assignFontWithoutColour()
-    {
+    void assignFontWithoutColour() {
         QFETCH(bool, selection);
         SheetEditor &e = *editor_;
         fill(e, "abc def");
@@ -820,15 +781,13 @@ private slots:
 
     // Name and size alone, on the selection or on the default format; the
     // same value again is no change.
-    void nameAndSize_data()
-    {
+    void nameAndSize_data() {
         QTest::addColumn<bool>("selection");
         QTest::newRow("selection") << true;
         QTest::newRow("default") << false;
     }
 
-    void nameAndSize()
-    {
+    void nameAndSize() {
         QFETCH(bool, selection);
         SheetEditor &e = *editor_;
         fill(e, "abc def");
@@ -863,8 +822,7 @@ private slots:
         QVERIFY(!e.document()->isModified());
     }
 
-    void colourHighlightAndFont()
-    {
+    void colourHighlightAndFont() {
         SheetEditor &e = *editor_;
         fill(e, "abc def");
         e.setSelStart(4);
@@ -890,8 +848,7 @@ private slots:
         QCOMPARE(e.SelAttributes().Color(), QColor(Qt::black));
     }
 
-    void defaultAttributesAreTheBaseFont()
-    {
+    void defaultAttributesAreTheBaseFont() {
         SheetEditor &e = *editor_;
         fill(e, "abc");
         e.setBaseFont(QFont(QStringLiteral("Arial"), 12), Qt::darkGreen);
@@ -920,8 +877,7 @@ private slots:
         QCOMPARE(e.SelAttributes().Name(), QStringLiteral("Courier New"));
     }
 
-    void alignmentIsLogical_data()
-    {
+    void alignmentIsLogical_data() {
         QTest::addColumn<int>("bidi");
         QTest::addColumn<Alignment>("alignment");
         QTest::addColumn<bool>("againstRightEdge");
@@ -931,8 +887,7 @@ private slots:
         QTest::newRow("rtl right") << 1 << Alignment::Right << false;
     }
 
-    void alignmentIsLogical()
-    {
+    void alignmentIsLogical() {
         QFETCH(int, bidi);
         QFETCH(Alignment, alignment);
         QFETCH(bool, againstRightEdge);
@@ -952,8 +907,7 @@ private slots:
         QCOMPARE(line.center().x() > width / 2, againstRightEdge);
     }
 
-    void numberingIndentRule_data()
-    {
+    void numberingIndentRule_data() {
         QTest::addColumn<int>("leftBefore");
         QTest::addColumn<Numbering>("numbering");
         QTest::addColumn<int>("leftAfter");
@@ -964,8 +918,7 @@ private slots:
         QTest::newRow("decimal keeps 4") << 4 << Numbering::Decimal << 4;
     }
 
-    void numberingIndentRule()
-    {
+    void numberingIndentRule() {
         QFETCH(int, leftBefore);
         QFETCH(Numbering, numbering);
         QFETCH(int, leftAfter);
@@ -984,8 +937,7 @@ private slots:
     }
 
     // A paragraph command that leaves every value as it was changes nothing.
-    void sameParagraphValuesAreNoChange()
-    {
+    void sameParagraphValuesAreNoChange() {
         SheetEditor &e = *editor_;
         fill(e, "a\r\nb");
         e.SelectAll();
@@ -999,8 +951,7 @@ private slots:
         QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
     }
 
-    void numberingStylesAreEditorStyles_data()
-    {
+    void numberingStylesAreEditorStyles_data() {
         QTest::addColumn<Numbering>("numbering");
         QTest::newRow("bullet") << Numbering::Bullet;
         QTest::newRow("decimal") << Numbering::Decimal;
@@ -1010,8 +961,7 @@ private slots:
         QTest::newRow("lower roman") << Numbering::LowerRoman;
     }
 
-    void numberingStylesAreEditorStyles()
-    {
+    void numberingStylesAreEditorStyles() {
         QFETCH(Numbering, numbering);
         SheetEditor &e = *editor_;
         fill(e, "a\r\nb\r\nc");
@@ -1030,8 +980,7 @@ private slots:
         QVERIFY(e.document()->begin().textList());
     }
 
-    void indentsRoundTripInPoints_data()
-    {
+    void indentsRoundTripInPoints_data() {
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("right");
@@ -1041,8 +990,7 @@ private slots:
         QTest::newRow("large") << 500 << 250 << 125;
     }
 
-    void indentsRoundTripInPoints()
-    {
+    void indentsRoundTripInPoints() {
         QFETCH(int, first);
         QFETCH(int, left);
         QFETCH(int, right);
@@ -1066,8 +1014,7 @@ private slots:
         QCOMPARE(e.Paragraph().LeftIndent(), left);
     }
 
-    void lineCountRule_data()
-    {
+    void lineCountRule_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("count");
         QTest::newRow("empty") << "" << 0;
@@ -1078,8 +1025,7 @@ private slots:
         QTest::newRow("soft break") << "a\vb" << 2;
     }
 
-    void lineCountRule()
-    {
+    void lineCountRule() {
         QFETCH(QString, content);
         QFETCH(int, count);
         SheetEditor &e = shown();
@@ -1087,8 +1033,7 @@ private slots:
         QCOMPARE(e.lineCount(), count);
     }
 
-    void wrappedLinesAndLineIndex()
-    {
+    void wrappedLinesAndLineIndex() {
         SheetEditor &e = shown(160);
         const QString paragraph = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
         fill(e, "first\r\n" + paragraph);
@@ -1110,15 +1055,13 @@ private slots:
         QCOMPARE(e.line(1), paragraph);
     }
 
-    void linesTextRoundTripLosesFormatting_data()
-    {
+    void linesTextRoundTripLosesFormatting_data() {
         QTest::addColumn<bool>("wrap");
         QTest::newRow("word wrap, narrow") << true;
         QTest::newRow("no wrap") << false;
     }
 
-    void linesTextRoundTripLosesFormatting()
-    {
+    void linesTextRoundTripLosesFormatting() {
         QFETCH(bool, wrap);
         SheetEditor &e = shown(160);
         e.setWordWrap(wrap);
@@ -1158,27 +1101,29 @@ private slots:
         QCOMPARE(e.Text(), expected);
     }
 
-    void linesTextSplitsAtEveryBreak_data()
-    {
+    void linesTextSplitsAtEveryBreak_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("one line") << "abc" << "abc\r\n";
-        QTest::newRow("CR LF, LF and CR") << "a\r\nb\nc\rd" << "a\r\nb\r\nc\r\nd\r\n";
-        QTest::newRow("trailing break") << "a\r\n" << "a\r\n";
-        QTest::newRow("empty lines") << "\r\n\r\nx" << "\r\n\r\nx\r\n";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("one line") << "abc"
+                                  << "abc\r\n";
+        QTest::newRow("CR LF, LF and CR") << "a\r\nb\nc\rd"
+                                          << "a\r\nb\r\nc\r\nd\r\n";
+        QTest::newRow("trailing break") << "a\r\n"
+                                        << "a\r\n";
+        QTest::newRow("empty lines") << "\r\n\r\nx"
+                                     << "\r\n\r\nx\r\n";
     }
 
-    void linesTextSplitsAtEveryBreak()
-    {
+    void linesTextSplitsAtEveryBreak() {
         QFETCH(QString, input);
         QFETCH(QString, text);
         editor_->setLinesText(input);
         QCOMPARE(editor_->Text(), text);
     }
 
-    void linesTextTooLongForMaxLength()
-    {
+    void linesTextTooLongForMaxLength() {
         SheetEditor &e = *editor_;
         fill(e, "keep");
         e.setMaxLength(5);
@@ -1186,8 +1131,7 @@ private slots:
         QCOMPARE(e.Text(), QString("keep"));
     }
 
-    void clearSelectionWithoutSelectionChangesNothing()
-    {
+    void clearSelectionWithoutSelectionChangesNothing() {
         SheetEditor &e = *editor_;
         fill(e, "abc\r\ndef");
         const int undoSteps = e.document()->availableUndoSteps();
@@ -1206,8 +1150,7 @@ private slots:
         QCOMPARE(e.Text(), QString("abc\r\ndef"));
     }
 
-    void caretMovesDoNotModify()
-    {
+    void caretMovesDoNotModify() {
         SheetEditor &e = shown();
         fill(e, "abc\r\ndef");
         QSignalSpy edited(&e, &SheetEditor::edited);
@@ -1222,8 +1165,7 @@ private slots:
         QCOMPARE(edited.count(), 0);
     }
 
-    void clipboardCommands()
-    {
+    void clipboardCommands() {
         SheetEditor &e = *editor_;
         fill(e, "abc\r\ndef");
         e.setSelStart(1);
@@ -1244,8 +1186,7 @@ private slots:
         QCOMPARE(e.Text(), QString("aefbc\r\nd"));
     }
 
-    void maxLengthOnTyping()
-    {
+    void maxLengthOnTyping() {
         SheetEditor &e = shown();
         e.setMaxLength(6);
         QTest::keyClicks(&e, "abcd");
@@ -1261,8 +1202,7 @@ private slots:
         QCOMPARE(e.Text(), QString("XYcd\r\n"));
     }
 
-    void maxLengthOnPaste_data()
-    {
+    void maxLengthOnPaste_data() {
         QTest::addColumn<QString>("clip");
         QTest::addColumn<bool>("html");
         QTest::addColumn<QString>("text");
@@ -1274,8 +1214,7 @@ private slots:
         QTest::newRow("rich cut to plain") << "<b>wxyz</b>" << true << "abwxy";
     }
 
-    void maxLengthOnPaste()
-    {
+    void maxLengthOnPaste() {
         QFETCH(QString, clip);
         QFETCH(bool, html);
         QFETCH(QString, text);
@@ -1294,17 +1233,18 @@ private slots:
     }
 
     // Input method text is taken whole or refused whole.
-    void maxLengthOnInputMethod_data()
-    {
+    void maxLengthOnInputMethod_data() {
         QTest::addColumn<QString>("commit");
         QTest::addColumn<QString>("text");
-        QTest::newRow("fits") << "xyz" << "abxyz";
-        QTest::newRow("one too many") << "wxyz" << "ab";
-        QTest::newRow("break counts two") << "x\ny" << "ab";
+        QTest::newRow("fits") << "xyz"
+                              << "abxyz";
+        QTest::newRow("one too many") << "wxyz"
+                                      << "ab";
+        QTest::newRow("break counts two") << "x\ny"
+                                          << "ab";
     }
 
-    void maxLengthOnInputMethod()
-    {
+    void maxLengthOnInputMethod() {
         QFETCH(QString, commit);
         QFETCH(QString, text);
         SheetEditor &e = shown();
@@ -1319,8 +1259,7 @@ private slots:
 
     // A full editor swallows the keys that would type; the keys that belong
     // to the menus still go on to the window.
-    void fullEditorKeys_data()
-    {
+    void fullEditorKeys_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("text");
@@ -1334,8 +1273,7 @@ private slots:
         QTest::newRow("Del") << int(Qt::Key_Delete) << none << "\x7f" << false;
     }
 
-    void fullEditorKeys()
-    {
+    void fullEditorKeys() {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, text);
@@ -1351,8 +1289,7 @@ private slots:
         QCOMPARE(e.Text(), QString("abc"));
     }
 
-    void shortcutOverrideLeftToTheMenu_data()
-    {
+    void shortcutOverrideLeftToTheMenu_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("claimed");
@@ -1373,8 +1310,7 @@ private slots:
         QTest::newRow("Ctrl+Left") << int(Qt::Key_Left) << ctrl << true;
     }
 
-    void shortcutOverrideLeftToTheMenu()
-    {
+    void shortcutOverrideLeftToTheMenu() {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, claimed);
@@ -1386,8 +1322,7 @@ private slots:
     }
 
     // The override above is needed: left alone, QTextEdit takes these keys.
-    void qtClaimsMenuKeysItself_data()
-    {
+    void qtClaimsMenuKeysItself_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
@@ -1397,8 +1332,7 @@ private slots:
         QTest::newRow("Del") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
     }
 
-    void qtClaimsMenuKeysItself()
-    {
+    void qtClaimsMenuKeysItself() {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         editor_->setMenuShortcuts({});
@@ -1408,18 +1342,17 @@ private slots:
         QVERIFY(event.isAccepted());
     }
 
-    void menuShortcutsWinInTheEditor_data()
-    {
+    void menuShortcutsWinInTheEditor_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier);
         QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier);
         QTest::newRow("Del") << int(Qt::Key_Delete) << Qt::KeyboardModifiers();
-        QTest::newRow("Ctrl+Del") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Del") << int(Qt::Key_Delete)
+                                  << Qt::KeyboardModifiers(Qt::ControlModifier);
     }
 
-    void menuShortcutsWinInTheEditor()
-    {
+    void menuShortcutsWinInTheEditor() {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QMainWindow window;
@@ -1441,8 +1374,7 @@ private slots:
         QCOMPARE(editor->SelLength(), 0);
     }
 
-    void menuKeysDoNothingWithoutTheMenu()
-    {
+    void menuKeysDoNothingWithoutTheMenu() {
         SheetEditor &e = shown();
         fill(e, "abc def");
         e.typeText("x");
@@ -1459,25 +1391,26 @@ private slots:
 
     // Alt with a letter belongs to the menus, typed or not; AltGr characters
     // arrive with Ctrl and Alt together and are typed.
-    void altLettersAreNotTyped_data()
-    {
+    void altLettersAreNotTyped_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("typed");
         const auto alt = Qt::KeyboardModifiers(Qt::AltModifier);
-        QTest::newRow("Alt+letter") << int(Qt::Key_P) << alt << "p" << "";
-        QTest::newRow("Alt+Cyrillic letter") << int(Qt::Key_P) << alt << "з" << "";
-        QTest::newRow("Alt+Shift+letter")
-            << int(Qt::Key_P) << (alt | Qt::ShiftModifier) << "P" << "";
-        QTest::newRow("AltGr character")
-            << int(Qt::Key_E) << (alt | Qt::ControlModifier) << "€" << "€";
+        QTest::newRow("Alt+letter") << int(Qt::Key_P) << alt << "p"
+                                    << "";
+        QTest::newRow("Alt+Cyrillic letter") << int(Qt::Key_P) << alt << "з"
+                                             << "";
+        QTest::newRow("Alt+Shift+letter") << int(Qt::Key_P) << (alt | Qt::ShiftModifier) << "P"
+                                          << "";
+        QTest::newRow("AltGr character") << int(Qt::Key_E) << (alt | Qt::ControlModifier) << "€"
+                                         << "€";
         QTest::newRow("Shift+letter")
-            << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "P" << "P";
+            << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "P"
+            << "P";
     }
 
-    void altLettersAreNotTyped()
-    {
+    void altLettersAreNotTyped() {
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, text);
@@ -1489,8 +1422,7 @@ private slots:
         QCOMPARE(e.document()->isModified(), !typed.isEmpty());
     }
 
-    void linkDetectionIsDisplayOnly()
-    {
+    void linkDetectionIsDisplayOnly() {
         SheetEditor &e = shown();
         fill(e, "line one\r\nsee http://example.com/a, then\r\nmail mailto:me@example.org");
         e.setSelStart(0);
@@ -1523,8 +1455,7 @@ private slots:
         QCOMPARE(e.document()->lastBlock().layout()->formats().size(), 2);
     }
 
-    void findLinks_data()
-    {
+    void findLinks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("links");
         QTest::newRow("none") << "plain words, file:///etc/passwd" << QStringList();
@@ -1532,17 +1463,15 @@ private slots:
                                  << QStringList{"http://a.b", "https://c.d/e?f=1", "ftp://g.h",
                                                 "mailto:i@j.k", "www.l.m"};
         QTest::newRow("sentence end") << "Go to www.example.com." << QStringList{"www.example.com"};
-        QTest::newRow("in brackets") << "(see http://x.org/a)"
-                                     << QStringList{"http://x.org/a"};
-        QTest::newRow("bracket in address") << "http://w.org/A_(b)"
-                                            << QStringList{"http://w.org/A_(b)"};
+        QTest::newRow("in brackets") << "(see http://x.org/a)" << QStringList{"http://x.org/a"};
+        QTest::newRow("bracket in address")
+            << "http://w.org/A_(b)" << QStringList{"http://w.org/A_(b)"};
         QTest::newRow("bare prefix") << "http:// www." << QStringList();
         QTest::newRow("inside a word") << "xhttp://a.b" << QStringList();
         QTest::newRow("capitals") << "HTTP://A.B" << QStringList{"HTTP://A.B"};
     }
 
-    void findLinks()
-    {
+    void findLinks() {
         QFETCH(QString, text);
         QFETCH(QStringList, links);
         SheetEditor &e = *editor_;
@@ -1554,8 +1483,7 @@ private slots:
         QCOMPARE(found, links);
     }
 
-    void leftPressOnLinkEmitsOnce()
-    {
+    void leftPressOnLinkEmitsOnce() {
         SheetEditor &e = shown();
         fill(e, "line one\r\nsee http://example.com/a then");
         e.enableLinkDetection();
@@ -1595,8 +1523,7 @@ private slots:
         QCOMPARE(pressed.count(), 2);
     }
 
-    void pressBesideALineEndingInALink()
-    {
+    void pressBesideALineEndingInALink() {
         SheetEditor &e = shown();
         fill(e, "see http://example.com/a\r\nnext");
         e.enableLinkDetection();
@@ -1610,16 +1537,14 @@ private slots:
         QCOMPARE(pressed.first().at(0).toInt(), 4);
     }
 
-    void linkPressInOtherLayouts_data()
-    {
+    void linkPressInOtherLayouts_data() {
         QTest::addColumn<bool>("inTable");
         QTest::addColumn<int>("bidi");
         QTest::newRow("table cell") << true << 0;
         QTest::newRow("right to left") << false << 1;
     }
 
-    void linkPressInOtherLayouts()
-    {
+    void linkPressInOtherLayouts() {
         QFETCH(bool, inTable);
         QFETCH(int, bidi);
         SheetEditor &e = shown();
@@ -1647,8 +1572,7 @@ private slots:
                      QString("http://a.example/x"));
     }
 
-    void pressWithoutDetectionIsAClick()
-    {
+    void pressWithoutDetectionIsAClick() {
         SheetEditor &e = shown();
         fill(e, "see http://example.com/a");
         QSignalSpy pressed(&e, &SheetEditor::linkPressed);
@@ -1657,8 +1581,7 @@ private slots:
         QCOMPARE(pressed.count(), 0);
     }
 
-    void disabledEditorHasNoLinks()
-    {
+    void disabledEditorHasNoLinks() {
         SheetEditor &e = shown();
         fill(e, "see http://example.com/a");
         e.enableLinkDetection();
@@ -1675,15 +1598,13 @@ private slots:
         QCOMPARE(pressed.count(), 1);
     }
 
-    void modeSwitchesKeepTextAndSelection_data()
-    {
+    void modeSwitchesKeepTextAndSelection_data() {
         QTest::addColumn<bool>("toggleWrap");
         QTest::newRow("word wrap") << true;
         QTest::newRow("reading order") << false;
     }
 
-    void modeSwitchesKeepTextAndSelection()
-    {
+    void modeSwitchesKeepTextAndSelection() {
         QFETCH(bool, toggleWrap);
         SheetEditor &e = shown(160);
         fill(e, "alpha beta gamma delta epsilon\r\nzeta eta");
@@ -1705,8 +1626,7 @@ private slots:
         QVERIFY(!e.document()->isModified());
     }
 
-    void updateBracketsNest()
-    {
+    void updateBracketsNest() {
         SheetEditor &e = shown();
         e.beginUpdate();
         e.beginUpdate();
@@ -1719,12 +1639,10 @@ private slots:
         QVERIFY(e.updatesEnabled());
     }
 
-    void scrollingLeavesTheCaret()
-    {
+    void scrollingLeavesTheCaret() {
         SheetEditor &e = shown();
         QString text;
-        for (int i = 0; i < 200; ++i)
-            text += QString("line %1\r\n").arg(i);
+        for (int i = 0; i < 200; ++i) text += QString("line %1\r\n").arg(i);
         fill(e, text);
         e.setSelStart(50);
         e.scrollToBottom();

@@ -170,8 +170,8 @@ private slots:
         const Run run = convert({"--outdir", "out", "--convert-to", "txt", "a.rtf"}, dir.path());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("символическая ссылка"), qPrintable(run.err));
-        QCOMPARE(fileContents(victim), dangling ? QByteArray("<missing>")
-                                                : QByteArray("the user's file"));
+        QCOMPARE(fileContents(victim),
+                 dangling ? QByteArray("<missing>") : QByteArray("the user's file"));
         QVERIFY(QFileInfo(dir.filePath("out/a.txt")).isSymLink());
     }
 

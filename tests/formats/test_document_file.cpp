@@ -26,8 +26,6 @@ const QFont &baseFont() {
     return font;
 }
 
-
-
 QString errorOf(const std::function<void()> &action) {
     try {
         action();

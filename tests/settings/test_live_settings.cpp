@@ -54,10 +54,8 @@ private slots:
                             Owner::ToolbarConstructor, Owner::Tips, Owner::Launcher})
             live.load(owner);
         QVERIFY(rec.changed.isEmpty());
-        for (int n = 1; n <= 38; ++n)
-            QCOMPARE(live.flag(setupCheck(n)), n == 21);
-        for (int n = 1; n <= 20; ++n)
-            QVERIFY(live.flag(constCheck(n)));
+        for (int n = 1; n <= 38; ++n) QCOMPARE(live.flag(setupCheck(n)), n == 21);
+        for (int n = 1; n <= 20; ++n) QVERIFY(live.flag(constCheck(n)));
         QCOMPARE(live.text(Setting::AutoSaveInterval), QString("7"));
         QCOMPARE(live.integer(Setting::ComboBoxBidiMod), -1);
         QCOMPARE(live.text(Setting::LauncherRunDllString), QString("RUNDLL.EXE"));
@@ -123,10 +121,10 @@ private slots:
         LiveSettings live;
         Recorder rec(live);
         live.load(Owner::SettingsDialog);
-        const QStringList expected{"setup\\SkNameText", "setup\\Check1",       "setup\\Check38",
-                                   "setup\\CheckBoxWord", "setup\\track1",     "setup\\track2",
-                                   "setup\\ComboBoxBidiMod", "setup\\PathRes",
-                                   "setup\\AutoSaveInterval"};
+        const QStringList expected{
+            "setup\\SkNameText",      "setup\\Check1",  "setup\\Check38",
+            "setup\\CheckBoxWord",    "setup\\track1",  "setup\\track2",
+            "setup\\ComboBoxBidiMod", "setup\\PathRes", "setup\\AutoSaveInterval"};
         QCOMPARE(rec.updated, expected);
         QCOMPARE(live.integer(Setting::ComboBoxBidiMod), 1);
     }
@@ -149,16 +147,20 @@ private slots:
         QTest::addColumn<int>("setting");
         QTest::addColumn<int>("live");
 
-        QTest::newRow("brightness above") << "track1" << "500" << int(Setting::Track1) << 100;
-        QTest::newRow("brightness below") << "track1" << "-101" << int(Setting::Track1) << -100;
-        QTest::newRow("hue below") << "track2" << "-1" << int(Setting::Track2) << 0;
-        QTest::newRow("hue inside") << "track2" << "360" << int(Setting::Track2) << 360;
-        QTest::newRow("direction unknown") << "ComboBoxbidiMod" << "7"
-                                           << int(Setting::ComboBoxBidiMod) << -1;
-        QTest::newRow("direction right to left") << "ComboBoxbidiMod" << "0"
-                                                 << int(Setting::ComboBoxBidiMod) << 0;
-        QTest::newRow("empty list") << "ComboBoxStringEmpty1" << "3"
-                                    << int(Setting::ComboBoxStringEmpty1) << -1;
+        QTest::newRow("brightness above") << "track1"
+                                          << "500" << int(Setting::Track1) << 100;
+        QTest::newRow("brightness below") << "track1"
+                                          << "-101" << int(Setting::Track1) << -100;
+        QTest::newRow("hue below") << "track2"
+                                   << "-1" << int(Setting::Track2) << 0;
+        QTest::newRow("hue inside") << "track2"
+                                    << "360" << int(Setting::Track2) << 360;
+        QTest::newRow("direction unknown") << "ComboBoxbidiMod"
+                                           << "7" << int(Setting::ComboBoxBidiMod) << -1;
+        QTest::newRow("direction right to left") << "ComboBoxbidiMod"
+                                                 << "0" << int(Setting::ComboBoxBidiMod) << 0;
+        QTest::newRow("empty list") << "ComboBoxStringEmpty1"
+                                    << "3" << int(Setting::ComboBoxStringEmpty1) << -1;
     }
 
     void integersKeepTheirControlsBounds() {
@@ -180,7 +182,8 @@ private slots:
         QTest::addColumn<int>("actions");
 
         QTest::newRow("only PlugSet1") << "0" << QString() << false << 1;
-        QTest::newRow("Check1 wins") << "0" << "1" << true << 2;
+        QTest::newRow("Check1 wins") << "0"
+                                     << "1" << true << 2;
         QTest::newRow("neither") << QString() << QString() << true << 0;
     }
 
@@ -210,10 +213,14 @@ private slots:
 
         Group g;
         QStringList expected;
-        for (int n = 1; n <= 38; ++n)
-            expected << QString("Check%1").arg(n);
-        expected << "CheckBoxWord" << "ComboBoxBidiMod" << "ComboBoxStringEmpty1" << "track1"
-                 << "track2" << "PathRes" << "AutoSaveInterval";
+        for (int n = 1; n <= 38; ++n) expected << QString("Check%1").arg(n);
+        expected << "CheckBoxWord"
+                 << "ComboBoxBidiMod"
+                 << "ComboBoxStringEmpty1"
+                 << "track1"
+                 << "track2"
+                 << "PathRes"
+                 << "AutoSaveInterval";
         QCOMPARE(g.valueNames("Velto\\setup"), expected);
         QCOMPARE(g.readString("setup", "Check7", ""), QString("1"));
         QCOMPARE(g.readString("setup", "ComboBoxbidiMod", ""), QString("1"));

@@ -1,24 +1,24 @@
-#include "shell/application.h"
-#include "shell/command_surface.h"
-#include "shell/error_handler.h"
-#include "shell/icons.h"
 #include "app/main_window.h"
-#include "shell/message_box.h"
 #include "app/ruler.h"
 #include "app/sheet.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
+#include "settings/live_settings.h"
 #include "settings_ui/file_dialogs.h"
 #include "settings_ui/import_export.h"
-#include "settings/live_settings.h"
 #include "settings_ui/modes.h"
 #include "settings_ui/settings_windows.h"
 #include "settings_ui/setup_dialog.h"
 #include "settings_ui/skins.h"
-#include "store/settings_store.h"
 #include "settings_ui/toolbar_constructor.h"
 #include "settings_ui/window_settings.h"
+#include "shell/application.h"
+#include "shell/command_surface.h"
+#include "shell/error_handler.h"
+#include "shell/icons.h"
+#include "shell/message_box.h"
+#include "store/settings_store.h"
 
 #include "support/messages.h"
 #include "support/profile.h"
@@ -52,7 +52,6 @@ using settings::TSetup;
 using store::Group;
 
 namespace {
-
 
 // Chooses files for the file dialogs and records what they asked.
 struct Files {
@@ -229,9 +228,7 @@ private slots:
         QCOMPARE(disabled, expected);
     }
 
-    void init() {
-        dir_ = temporaryProfile();
-    }
+    void init() { dir_ = temporaryProfile(); }
 
     void cleanup() {
         form_.reset();

@@ -13,10 +13,10 @@
 
 #include <QSysInfo>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 using velto::store::Group;
 using velto::store::Store;
@@ -61,8 +61,6 @@ mode_t typeAt(const QString &path) {
         return 0;
     return info.st_mode & S_IFMT;
 }
-
-
 
 }  // namespace
 
@@ -165,8 +163,9 @@ private slots:
             g.writeInteger("setup", "Int", -40);
         }
         const QByteArray bytes = fileContents(path_);
-        QVERIFY(bytes.contains("[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"On\"=\"1\"\r\n"
-                               "\"Off\"=\"0\"\r\n\"Int\"=\"-40\"\r\n"));
+        QVERIFY(
+            bytes.contains("[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"On\"=\"1\"\r\n"
+                           "\"Off\"=\"0\"\r\n\"Int\"=\"-40\"\r\n"));
     }
 
     void namesIgnoreCase_data() {
@@ -175,11 +174,18 @@ private slots:
         QTest::addColumn<QString>("readSection");
         QTest::addColumn<QString>("readName");
 
-        QTest::newRow("direction value") << "setup" << "ComboBoxBidiMod" << "setup"
+        QTest::newRow("direction value") << "setup"
+                                         << "ComboBoxBidiMod"
+                                         << "setup"
                                          << "ComboBoxbidiMod";
-        QTest::newRow("section as the add-ons read it") << "setup" << "track2" << "Setup"
+        QTest::newRow("section as the add-ons read it") << "setup"
+                                                        << "track2"
+                                                        << "Setup"
                                                         << "TRACK2";
-        QTest::newRow("cyrillic") << "раздел" << "Имя" << "РАЗДЕЛ" << "имя";
+        QTest::newRow("cyrillic") << "раздел"
+                                  << "Имя"
+                                  << "РАЗДЕЛ"
+                                  << "имя";
     }
 
     void namesIgnoreCase() {
@@ -209,19 +215,21 @@ private slots:
 
         QTest::newRow("plain") << "RUNDLL.EXE" << QByteArray("\"Name\"=\"RUNDLL.EXE\"\r\n");
         QTest::newRow("quotes and backslashes")
-            << "C:\\Program Files\\\"Velto\"\\" << QByteArray("\"Name\"=\"C:\\\\Program Files\\\\\\\"Velto\\\"\\\\\"\r\n");
-        QTest::newRow("cyrillic") << "Привет, мир" << QString("\"Name\"=\"Привет, мир\"\r\n").toUtf8();
+            << "C:\\Program Files\\\"Velto\"\\"
+            << QByteArray("\"Name\"=\"C:\\\\Program Files\\\\\\\"Velto\\\"\\\\\"\r\n");
+        QTest::newRow("cyrillic") << "Привет, мир"
+                                  << QString("\"Name\"=\"Привет, мир\"\r\n").toUtf8();
         QTest::newRow("empty") << "" << QByteArray("\"Name\"=\"\"\r\n");
         QTest::newRow("line breaks")
             << "one\r\ntwo\nthree" << QByteArray("\"Name\"=hex(1):6f,00,6e,00,65,00,0d,00,0a,00");
-        QTest::newRow("long with a line break")
-            << QString(60, QChar(u'ж')) + "\n" << QByteArray("\"Name\"=hex(1):36,04,36,04");
-        QTest::newRow("NUL inside")
-            << QString::fromUtf16(u"a\0b", 3) << QByteArray("\"Name\"=hex(1):61,00,00,00,62,00,00,00\r\n");
+        QTest::newRow("long with a line break") << QString(60, QChar(u'ж')) + "\n"
+                                                << QByteArray("\"Name\"=hex(1):36,04,36,04");
+        QTest::newRow("NUL inside") << QString::fromUtf16(u"a\0b", 3)
+                                    << QByteArray("\"Name\"=hex(1):61,00,00,00,62,00,00,00\r\n");
         QTest::newRow("NUL at the end")
             << QString::fromUtf16(u"a\0", 2) << QByteArray("\"Name\"=hex(1):61,00,00,00,00,00\r\n");
-        QTest::newRow("only NULs")
-            << QString::fromUtf16(u"\0\0", 2) << QByteArray("\"Name\"=hex(1):00,00,00,00,00,00\r\n");
+        QTest::newRow("only NULs") << QString::fromUtf16(u"\0\0", 2)
+                                   << QByteArray("\"Name\"=hex(1):00,00,00,00,00,00\r\n");
     }
 
     void textsRoundTrip() {
@@ -262,8 +270,7 @@ private slots:
 
     void groupWritesOnRelease() {
         Group g(store());
-        for (int i = 0; i < 44; ++i)
-            g.writeInteger("setup", QString("V%1").arg(i), i);
+        for (int i = 0; i < 44; ++i) g.writeInteger("setup", QString("V%1").arg(i), i);
         QCOMPARE(g.readInteger("setup", "V43", -1), 43);  // its own copy sees them
         QVERIFY(!fileContents(path_).contains("V0"));
         g.release();
@@ -451,9 +458,8 @@ private slots:
         ended.waitForFinished();
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\x01\x02 not a lock\n\n");
-        QTest::newRow("owner ended")
-            << QByteArray::number(gone) + "\nstore_writer\n" +
-                   QSysInfo::machineHostName().toUtf8() + "\n";
+        QTest::newRow("owner ended") << QByteArray::number(gone) + "\nstore_writer\n" +
+                                            QSysInfo::machineHostName().toUtf8() + "\n";
     }
 
     void staleLockIsTakenOver() {

@@ -23,8 +23,7 @@ struct Messages {
 
     QStringList texts() const {
         QStringList t;
-        for (const velto::app::Message &m : shown)
-            t << m.text;
+        for (const velto::app::Message &m : shown) t << m.text;
         return t;
     }
 };
