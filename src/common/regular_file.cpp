@@ -1,12 +1,13 @@
 #include "common/regular_file.h"
 
+#include "common/error.h"
+
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace velto::files {
 
@@ -84,11 +85,7 @@ QString describe(const ReadFailure &failure, qint64 maxBytes) {
         case ReadFailure::Kind::Read:
             break;
     }
-    if (failure.error == EACCES || failure.error == EPERM)
-        return QStringLiteral("нет прав доступа");
-    return QStringLiteral("системная ошибка %1 (%2)")
-        .arg(failure.error)
-        .arg(QString::fromLocal8Bit(std::strerror(failure.error)));
+    return systemErrorText(failure.error);
 }
 
 }  // namespace velto::files

@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/regular_file.h"
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 
@@ -10,11 +11,7 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace velto::formats {
 
@@ -32,21 +29,6 @@ QString causeOf(int error) {
     throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(shown(path), cause));
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 QByteArray readDocumentFile(const QString &path) {
@@ -54,50 +36,31 @@ QByteArray readDocumentFile(const QString &path) {
         failOpen(path, QStringLiteral("имя файла не задано"));
     // Opened without blocking, so a FIFO cannot hold the program; the checks
     // run on the opened file itself, not on a name that may change meanwhile.
-    const QByteArray native = QFile::encodeName(path);
-    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        failOpen(path, causeOf(errno));
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        failOpen(path, causeOf(errno));
-    if (S_ISDIR(info.st_mode))
-        failOpen(path, causeOf(EISDIR));
-    if (!S_ISREG(info.st_mode))
-        failOpen(path, QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
-    if (info.st_size > kMaxDocumentFileSize) {
-        throw Error(QStringLiteral("Файл «%1» слишком велик для редактирования: %2 МБ, "
-                                   "допустимо не более %3 МБ.")
-                        .arg(shown(path))
-                        .arg(info.st_size / (1024 * 1024))
-                        .arg(kMaxDocumentFileSize / (1024 * 1024)));
-    }
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-
     QByteArray data;
-    data.reserve(qsizetype(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Error(QStringLiteral("Failed to Load Stream\nНе удалось прочитать файл «%1»: %2.")
-                            .arg(shown(path), causeOf(errno)));
-        }
-        if (got == 0)
-            break;
-        if (data.size() + got > kMaxDocumentFileSize) {
-            throw Error(QStringLiteral("Файл «%1» слишком велик для редактирования: "
-                                       "допустимо не более %2 МБ.")
+    const std::optional<files::ReadFailure> failure =
+        files::readRegularFile(path, kMaxDocumentFileSize, data);
+    if (!failure)
+        return data;
+    switch (failure->kind) {
+        case files::ReadFailure::Kind::Missing:
+        case files::ReadFailure::Kind::Open:
+            failOpen(path, causeOf(failure->error));
+        case files::ReadFailure::Kind::NotRegular:
+            failOpen(path,
+                     failure->isFolder
+                         ? causeOf(EISDIR)
+                         : QStringLiteral("это не обычный файл (канал, устройство или сокет)"));
+        case files::ReadFailure::Kind::TooLarge:
+            throw Error(QStringLiteral("Файл «%1» слишком велик для редактирования: %2 МБ, "
+                                       "допустимо не более %3 МБ.")
                             .arg(shown(path))
+                            .arg(QFileInfo(path).size() / (1024 * 1024))
                             .arg(kMaxDocumentFileSize / (1024 * 1024)));
-        }
-        data.append(buffer, got);
+        case files::ReadFailure::Kind::Read:
+            break;
     }
-    return data;
+    throw Error(QStringLiteral("Failed to Load Stream\nНе удалось прочитать файл «%1»: %2.")
+                    .arg(shown(path), causeOf(failure->error)));
 }
 
 void writeDocumentFile(const QString &path, const QByteArray &bytes, files::Links links) {
