@@ -16,6 +16,7 @@
 #include "fake_dialogs.h"
 
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/messages.h"
 #include "support/profile.h"
 
@@ -30,10 +31,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
 
 using namespace velto;
 using app::Answer;
@@ -250,14 +249,11 @@ private slots:
         writeFile(file("keep.txt"), "old content\r\n");
         docs().openFile(file("keep.txt"));
         active()->editor()->typeText(QString(4000, QLatin1Char('n')));
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const Documents::SaveResult result = docs().save(active());
-        setrlimit(RLIMIT_FSIZE, &old);
+        Documents::SaveResult result;
+        {
+            FullDisk full(1000);
+            result = docs().save(active());
+        }
         QCOMPARE(result, Documents::SaveResult::Failed);
         QCOMPARE(fileContents(file("keep.txt")), QByteArray("old content\r\n"));
         QVERIFY(active()->isModified());

@@ -5,6 +5,7 @@
 #include "formats/document_file.h"
 
 #include "support/files.h"
+#include "support/full_disk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,10 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
 
 using namespace velto::formats;
 
@@ -167,16 +166,12 @@ private slots:
         writeFile(path, "old content");
         QTextDocument doc;
         QTextCursor(&doc).insertText(QString(size, QLatin1Char('x')));
-        rlimit saved{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 4096;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const QString message = errorOf(
-            [&] { saveDocument(path, doc, DocumentMode::Plain, {}, baseFont(), Qt::black); });
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        QString message;
+        {
+            FullDisk full(4096);
+            message = errorOf(
+                [&] { saveDocument(path, doc, DocumentMode::Plain, {}, baseFont(), Qt::black); });
+        }
         QVERIFY2(message.startsWith(QStringLiteral("Failed to Save Stream\n")),
                  qPrintable(message));
         QVERIFY(message.contains(path));

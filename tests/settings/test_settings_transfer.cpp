@@ -3,14 +3,13 @@
 #include "store/registry_tree.h"
 #include "store/settings_store.h"
 
+#include "support/full_disk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/resource.h>
-#include <csignal>
 
 using namespace velto;
 using namespace velto::settings;
@@ -126,19 +125,13 @@ private slots:
             QVERIFY(previous.open(QIODevice::WriteOnly));
             previous.write("previous export");
         }
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 200;
-        setrlimit(RLIMIT_FSIZE, &small);
         bool failed = false;
         try {
+            FullDisk full(200);
             transfer::exportTo(file);
         } catch (const Error &) {
             failed = true;
         }
-        setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(failed);
         QFile previous(file);
         QVERIFY(previous.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 #include "store/settings_store.h"
 
 #include "support/files.h"
+#include "support/full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,8 @@
 
 #include <QSysInfo>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
 
 using velto::store::Group;
 using velto::store::Store;
@@ -382,14 +381,9 @@ private slots:
             g.writeString("setup", "Kept", "yes");
         }
         const QByteArray before = fileContents(path_);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = static_cast<rlim_t>(before.size() + 10);
-        setrlimit(RLIMIT_FSIZE, &small);
         bool failed = false;
         {
+            FullDisk full(static_cast<rlim_t>(before.size() + 10));
             Group g(store());
             g.writeString("setup", "Long", QString(500, QLatin1Char('x')));
             try {
@@ -398,7 +392,6 @@ private slots:
                 failed = true;
             }
         }
-        setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(failed);
         QCOMPARE(fileContents(path_), before);
     }
