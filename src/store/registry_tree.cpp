@@ -183,11 +183,13 @@ bool readQuoted(const QString &line, qsizetype &pos, QString &out) {
 }
 
 // Values with line breaks or other control characters cannot stand between
-// quotes on one line; the registry editor writes them as hex(1), the string's
-// UTF-16LE bytes with the terminating NUL.
+// quotes on one line, and a half of a surrogate pair (from a UTF-16 import)
+// has no UTF-8 form; the registry editor writes such values as hex(1), the
+// string's UTF-16LE bytes with the terminating NUL, which keep them whole.
 bool needsHex(const QString &text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+    return !text.isValidUtf16() || std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t');
+    });
 }
 
 QString hexLine(const QString &prefix, const QByteArray &bytes, const QString &eol) {

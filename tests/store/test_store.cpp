@@ -229,6 +229,8 @@ private slots:
             << QString::fromUtf16(u"a\0", 2) << QByteArray("\"Name\"=hex(1):61,00,00,00,00,00\r\n");
         QTest::newRow("only NULs") << QString::fromUtf16(u"\0\0", 2)
                                    << QByteArray("\"Name\"=hex(1):00,00,00,00,00,00\r\n");
+        QTest::newRow("half a surrogate pair")
+            << QString(QChar(0xDE50)) + "x" << QByteArray("\"Name\"=hex(1):50,de,78,00,00,00\r\n");
     }
 
     void textsRoundTrip() {
