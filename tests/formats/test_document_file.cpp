@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "formats/document_file.h"
 
+#include "support/base_font.h"
 #include "support/files.h"
 #include "support/full_disk.h"
 
@@ -19,11 +20,6 @@
 using namespace velto::formats;
 
 namespace {
-
-const QFont &baseFont() {
-    static const QFont font(QStringLiteral("Arial"), 10);
-    return font;
-}
 
 QString errorOf(const std::function<void()> &action) {
     try {

@@ -5,6 +5,8 @@
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 
+#include "support/base_font.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,12 +22,6 @@
 using namespace velto::formats;
 
 namespace {
-
-const QFont &baseFont() {
-    static const QFont font(QStringLiteral("Arial"), 10);
-    return font;
-}
-const QColor baseColor(Qt::black);
 
 QByteArray fixture(const QString &name) {
     QFile file(QStringLiteral(VELTO_FORMATS_DATA "/") + name);

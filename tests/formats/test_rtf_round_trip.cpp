@@ -7,6 +7,8 @@
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
 
+#include "support/base_font.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -26,12 +28,6 @@
 using namespace velto::formats;
 
 namespace {
-
-const QFont &baseFont() {
-    static const QFont font(QStringLiteral("Arial"), 10);
-    return font;
-}
-const QColor baseColor(Qt::black);
 
 // The document of one case: "Привет, мир" with the case's change applied to
 // the word "мир" (characters 8 to 11) and a second paragraph "конец".
