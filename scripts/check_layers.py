@@ -4,7 +4,9 @@
 Each folder under src/ sits on a layer; a folder may include folders on its
 own or a lower layer, never a higher one, and two folders of one layer may not
 include each other, so that dependencies point one way. The add-ons library
-stands apart and uses only common and store.
+stands apart and uses only common and store. The windows' folders (the
+layer below the program) meet only through the shell interface, so none of
+them includes another.
 """
 import pathlib
 import re
@@ -29,6 +31,8 @@ LAYERS = {
     "net/ui": 5,
     "program": 6,
 }
+# The layer whose folders may not include one another.
+WINDOWS_LAYER = 5
 # Folders outside the ladder and the only folders they may use.
 APART = {"addons": {"addons", "common", "store"}}
 
@@ -67,6 +71,8 @@ def main() -> int:
                 allowed = target in APART[own]
             elif target in APART:
                 allowed = False
+            elif LAYERS[own] == WINDOWS_LAYER and target != own:
+                allowed = LAYERS[target] < WINDOWS_LAYER
             else:
                 allowed = LAYERS[target] <= LAYERS[own]
             if not allowed:

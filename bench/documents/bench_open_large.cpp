@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "sample_documents.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
@@ -61,7 +62,8 @@ int main(int argc, char **argv) {
     const double megabytes = double(QFile(path).size()) / (1024 * 1024);
 
     settings::LiveSettings live;
-    app::TForm1 form(&live);
+    program::EditorWindow built = program::buildEditorWindow(live);
+    app::TForm1 &form = *built.window;
     form.resize(1000, 700);
     form.show();
     QCoreApplication::processEvents();
@@ -69,7 +71,7 @@ int main(int argc, char **argv) {
 
     QElapsedTimer timer;
     timer.start();
-    form.documents()->openFile(path);
+    built.documents->openFile(path);
     const qint64 loaded = timer.elapsed();
     editing::SheetEditor *editor = form.sheetManager()->activeSheet()->editor();
     // The caret is where the user starts typing: at the beginning.
@@ -102,7 +104,7 @@ int main(int argc, char **argv) {
         rtf.write(velto::bench::sampleRtf(qsizetype(10) * 1024 * 1024));
     }
     timer.restart();
-    form.documents()->openFile(rtfPath);
+    built.documents->openFile(rtfPath);
     const qint64 rtfLoaded = timer.elapsed();
     form.sheetManager()->activeSheet()->editor()->typeText(QStringLiteral("X"));
     QCoreApplication::processEvents();

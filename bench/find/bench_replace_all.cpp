@@ -8,12 +8,13 @@
 
 #include "app/find_commands.h"
 #include "app/main_window.h"
-#include "app/sheet.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/message_box.h"
+#include "shell/sheet.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -101,7 +102,8 @@ int main(int argc, char **argv) {
     const QString with = QStringLiteral("найденное");
 
     settings::LiveSettings live;
-    app::TForm1 form(&live);
+    program::EditorWindow built = program::buildEditorWindow(live);
+    app::TForm1 &form = *built.window;
     form.resize(1000, 700);
     form.show();
     app::setMessageHook([](const app::Message &) { return app::Answer::Ok; });

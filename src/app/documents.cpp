@@ -1,7 +1,6 @@
 #include "app/documents.h"
 
 #include "app/file_properties.h"
-#include "app/main_window.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "common/folders.h"
@@ -12,6 +11,7 @@
 #include "shell/error_handler.h"
 #include "shell/message_box.h"
 #include "shell/progress_form.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -159,15 +159,16 @@ QString Documents::recentListFile() {
     return folders::userFile(QStringLiteral("menu.dat"));
 }
 
-Documents::Documents(TForm1 *form) : QObject(form), form_(form) {
-    progressForm_ = new TProgressForm(form);
+Documents::Documents(Shell &shell, SheetManager &sheets)
+    : QObject(&shell.window()), shell_(shell), sheets_(sheets) {
+    progressForm_ = new TProgressForm(&shell.window());
     autoSaveTimer_ = new QTimer(this);
     autoSaveTimer_->setObjectName(QStringLiteral("AutoSaveTimer"));
     autoSaveTimer_->setInterval(70000);
     connect(autoSaveTimer_, &QTimer::timeout, this, guarded([this] { autoSaveTick(); }));
     autoSaveTimer_->start();
 
-    CommandSurface &c = *form_->commands();
+    CommandSurface &c = shell_.commandSurface();
     for (CommandId name : Commands{"miOpen", "ToolButton2"})
         c.bind(name, [this] { openCommand(); });
     for (CommandId name : Commands{"miSave", "ToolButton3"})
@@ -179,8 +180,12 @@ Documents::Documents(TForm1 *form) : QObject(form), form_(form) {
     for (int i = 0; i < RecentList::kSize; ++i)
         c.bind(CommandId::recent(i), [this, i] { reopen(i); });
 
-    form_->sheetManager()->setSaveHandler(
+    sheets_.setSaveHandler(
         [this](Sheet *sheet) { return saveCommand(sheet) == SaveResult::Saved; });
+    // Each show takes the auto-save interval from the settings; the recent
+    // list is written when the program closes.
+    shell.addShowStep([this] { applyAutoSave(); });
+    shell.addCloseStep([this] { saveRecentList(); });
 }
 
 void Documents::setAutoSaveInterval(int milliseconds) {
@@ -194,12 +199,12 @@ void Documents::setAutoSaveInterval(int milliseconds) {
 Documents::~Documents() = default;
 
 Sheet *Documents::active() const {
-    return form_->sheetManager()->activeSheet();
+    return sheets_.activeSheet();
 }
 
 void Documents::openCommand() {
-    const std::optional<FileChoice> choice = form_->dialogs().openFile(
-        form_, {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
+    const std::optional<FileChoice> choice = shell_.standardDialogs().openFile(
+        &shell_.window(), {QStringLiteral("Открыть файл"), openTypes(), openTypeIndex_, {}});
     if (!choice)
         return;
     openTypeIndex_ = choice->typeIndex;
@@ -241,7 +246,7 @@ void Documents::openFile(const QString &path) {
         throw Error(QStringLiteral("Файл «%1» — документ Word, который Velto не умеет читать. "
                                    "Сохраните его в формате RTF и откройте снова.")
                         .arg(path));
-    SheetManager *sheets = form_->sheetManager();
+    SheetManager *sheets = &sheets_;
     Sheet *sheet = active();
     if (!sheet->isEmpty())
         sheet = sheets->createForOpening();
@@ -252,7 +257,7 @@ void Documents::openFile(const QString &path) {
     const bool large = QFileInfo(path).size() > kLargeFile;
     if (large) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        progressForm_->showOver(form_);
+        progressForm_->showOver(&shell_.window());
         progressForm_->setGauge(30);
     }
     try {
@@ -270,16 +275,16 @@ void Documents::openFile(const QString &path) {
         QApplication::restoreOverrideCursor();
     }
     sheet->setFilePath(path);
-    QTabWidget *tabs = form_->pageControl();
+    QTabWidget *tabs = &shell_.sheetTabs();
     tabs->setTabText(tabs->indexOf(sheet), QFileInfo(path).fileName());
 
     if (!(QFile::permissions(path) & QFileDevice::WriteOwner) &&
-        serviceMessage(form_,
+        serviceMessage(&shell_.window(),
                        QStringLiteral("Файл предназначен ТОЛЬКО для чтения\r\n"
                                       "Cохранить результаты работы с текстом не получится\r\n"
                                       "Сделать файл доступным для записи?"),
                        MessageIcon::Warning, MessageButtons::YesNo) == Answer::Yes)
-        showFileProperties(form_, path);
+        showFileProperties(&shell_.window(), path);
     sheets->writeSectionsMap();
     addRecent(path);
 }
@@ -288,7 +293,7 @@ void Documents::openCommandLineFile(const QString &path) {
     Sheet *sheet = active();
     loadInto(sheet, path);
     sheet->setFilePath(path);
-    form_->sheetManager()->writeSectionsMap();
+    sheets_.writeSectionsMap();
 }
 
 Documents::SaveResult Documents::saveCommand(Sheet *sheet) {
@@ -304,7 +309,7 @@ bool Documents::choosePlainLayout(Sheet *sheet) {
     if (lost.isEmpty())
         return true;
     const Answer answer =
-        serviceMessage(form_,
+        serviceMessage(&shell_.window(),
                        QStringLiteral("В тексте есть символы, которых нет в кодировке %1: %2\r\n"
                                       "Сохранить документ в кодировке UTF-8?\r\n"
                                       "(«Нет» — отменить сохранение)")
@@ -338,7 +343,7 @@ Documents::SaveResult Documents::write(Sheet *sheet, const QString &path, bool r
         sheet->setReadAsRich(rich);
         sheet->setFilePath(path);
         progressForm_->setGauge(gauge[rich ? 1 : 2]);
-        form_->sheetManager()->writeSectionsMap();
+        sheets_.writeSectionsMap();
         progressForm_->setGauge(100);
         return SaveResult::Saved;
     } catch (const Error &e) {
@@ -352,8 +357,9 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
     const std::array<SaveType, 9> &types = saveTypes();
     QList<FileType> list;
     for (const SaveType &t : types) list << t.type;
-    const std::optional<FileChoice> choice = form_->dialogs().saveFile(
-        form_, {QStringLiteral("Сохранить файл"), list, saveTypeIndex_, QStringLiteral("Noname")});
+    const std::optional<FileChoice> choice = shell_.standardDialogs().saveFile(
+        &shell_.window(),
+        {QStringLiteral("Сохранить файл"), list, saveTypeIndex_, QStringLiteral("Noname")});
     if (!choice)
         return SaveResult::Cancelled;
     saveTypeIndex_ = std::clamp(choice->typeIndex, 1, 9);
@@ -361,7 +367,7 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
     if (fileExtension(path).isEmpty())
         path += QLatin1Char('.') + defaultExtension_;
 
-    progressForm_->showOver(form_);
+    progressForm_->showOver(&shell_.window());
     progressForm_->setGauge(10);
     const SaveType &type = types[saveTypeIndex_ - 1];
     defaultExtension_ = QString::fromLatin1(type.extension);
@@ -374,7 +380,7 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
 Documents::SaveResult Documents::save(Sheet *sheet) {
     const QString path = sheet->filePath();
     editing::SheetEditor *editor = sheet->editor();
-    progressForm_->showOver(form_);
+    progressForm_->showOver(&shell_.window());
     progressForm_->setGauge(10);
     // A file read as RTF stays RTF; otherwise the extension decides, and a
     // file that is gone keeps the editor's mode.
@@ -397,7 +403,7 @@ Documents::SaveResult Documents::save(Sheet *sheet) {
         sheet->setReadAsRich(rich);
         progressForm_->setGauge(97);
         progressForm_->setGauge(100);
-        form_->sheetManager()->writeSectionsMap();
+        sheets_.writeSectionsMap();
     } catch (const Error &e) {
         progressForm_->finish();
         ErrorHandler::instance().report(e.message());
@@ -409,11 +415,11 @@ Documents::SaveResult Documents::save(Sheet *sheet) {
 
 void Documents::moveCommand() {
     const QString path = active()->filePath();
-    const std::optional<FileChoice> choice = form_->dialogs().saveFile(
-        form_, {QStringLiteral("Перемещение файла"),
-                {{QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}},
-                1,
-                QStringLiteral("Перемещенный файл")});
+    const std::optional<FileChoice> choice = shell_.standardDialogs().saveFile(
+        &shell_.window(), {QStringLiteral("Перемещение файла"),
+                           {{QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}},
+                           1,
+                           QStringLiteral("Перемещенный файл")});
     if (!choice)
         return;
     // The shown file's extension is always appended, even to a name that ends in it.
@@ -421,7 +427,7 @@ void Documents::moveCommand() {
     // Moving never replaces a file that is already there.
     const bool moved = !path.isEmpty() && !QFileInfo::exists(target) &&
                        QFile::rename(path, target) && QFileInfo::exists(target);
-    serviceMessage(form_,
+    serviceMessage(&shell_.window(),
                    moved ? QStringLiteral("Файл успешно перемещен!")
                          : QStringLiteral("Ошибка перемещения файла"),
                    MessageIcon::Information);
@@ -430,7 +436,7 @@ void Documents::moveCommand() {
 void Documents::copyPathCommand() {
     const QString path = active()->filePath();
     if (path.isEmpty()) {
-        serviceMessage(form_,
+        serviceMessage(&shell_.window(),
                        QStringLiteral("Ошибка!Вы не открыли или неправильно открыли файл\r\n"
                                       "Невозможно скопировать путь!"),
                        MessageIcon::Information);
@@ -440,7 +446,7 @@ void Documents::copyPathCommand() {
 }
 
 void Documents::propertiesCommand() {
-    showFileProperties(form_, active()->filePath());
+    showFileProperties(&shell_.window(), active()->filePath());
 }
 
 void Documents::addRecent(const QString &path) {
@@ -456,7 +462,7 @@ void Documents::loadRecentList() {
     // Without a list the ten placeholders stay as they are designed: visible.
     if (!QFileInfo::exists(recentListFile())) {
         for (int i = 0; i < RecentList::kSize; ++i)
-            form_->commands()->action(CommandId::recent(i))->setVisible(true);
+            shell_.commandSurface().action(CommandId::recent(i))->setVisible(true);
         return;
     }
     recent_.load(recentListFile());
@@ -469,7 +475,7 @@ void Documents::saveRecentList() const {
 
 void Documents::updateRecentMenu() {
     for (int i = 0; i < RecentList::kSize; ++i) {
-        QAction *item = form_->commands()->action(CommandId::recent(i));
+        QAction *item = shell_.commandSurface().action(CommandId::recent(i));
         // A path's "&" is shown as itself, not as a mnemonic mark.
         item->setText(QString(recent_.entry(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setVisible(recent_.isUsed(i));
@@ -477,7 +483,7 @@ void Documents::updateRecentMenu() {
 }
 
 void Documents::applyAutoSave() {
-    settings::LiveSettings *live = form_->liveSettings();
+    settings::LiveSettings *live = &shell_.settings();
     if (!live->flag(settings::setupCheck(28)))
         return;
     const QString text = live->text(settings::Setting::AutoSaveInterval);
@@ -493,12 +499,12 @@ void Documents::applyAutoSave() {
 }
 
 void Documents::autoSaveTick() {
-    if (!form_->liveSettings()->flag(settings::setupCheck(28)))
+    if (!shell_.settings().flag(settings::setupCheck(28)))
         return;
     // Never stack a dialog on one the user is answering.
     if (QApplication::activeModalWidget() || progressForm_->isVisible())
         return;
-    form_->commands()->action(QStringLiteral("ToolButton3"))->trigger();
+    shell_.commandSurface().action(QStringLiteral("ToolButton3"))->trigger();
 }
 
 }  // namespace velto::app

@@ -12,7 +12,8 @@ class QTimer;
 namespace velto::app {
 
 class Sheet;
-class TForm1;
+class Shell;
+class SheetManager;
 class TProgressForm;
 
 // Opening and saving documents, the recent list, auto-save and the small
@@ -20,7 +21,7 @@ class TProgressForm;
 class Documents : public QObject {
     Q_OBJECT
 public:
-    explicit Documents(TForm1 *form);
+    Documents(Shell &shell, SheetManager &sheets);
     ~Documents() override;
 
     enum class SaveResult { Saved, Cancelled, Failed };
@@ -66,7 +67,8 @@ private:
     void updateRecentMenu();
     Sheet *active() const;
 
-    TForm1 *form_;
+    Shell &shell_;
+    SheetManager &sheets_;
     TProgressForm *progressForm_;
     QTimer *autoSaveTimer_;
     RecentList recent_;

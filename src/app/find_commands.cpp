@@ -3,14 +3,12 @@
 #include "app/find_dialogs.h"
 #include "app/goto_position.h"
 #include "app/main_panel.h"
-#include "app/main_window.h"
 #include "app/replace_edit.h"
-#include "app/sheet.h"
-#include "app/sheets.h"
 #include "editing/sheet_editor.h"
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
 #include "shell/message_box.h"
+#include "shell/shell.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -18,11 +16,12 @@
 
 namespace velto::app {
 
-FindCommands::FindCommands(TForm1 &form)
-    : QObject(&form),
-      form_(form),
-      findDialog_(new FindDialog(&form)),
-      replaceDialog_(new ReplaceDialog(&form)),
+FindCommands::FindCommands(Shell &shell, TMainPanel &panel)
+    : QObject(&shell.window()),
+      shell_(shell),
+      panel_(panel),
+      findDialog_(new FindDialog(&shell.window())),
+      replaceDialog_(new ReplaceDialog(&shell.window())),
       openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("FindCommands"));
     connect(findDialog_, &FindDialog::findNextRequested, this,
@@ -31,20 +30,20 @@ FindCommands::FindCommands(TForm1 &form)
             guarded([this](const QString &what, const QString &with) { replace(what, with); }));
     connect(replaceDialog_, &ReplaceDialog::replaceAllRequested, this,
             guarded([this](const QString &what, const QString &with) { replaceAll(what, with); }));
-    connect(form.mainPanel(), &TMainPanel::goToRequested, this, guarded([this] { goTo(); }));
+    connect(&panel, &TMainPanel::goToRequested, this, guarded([this] { goTo(); }));
 }
 
-FindCommands *FindCommands::of(const TForm1 &form) {
-    return form.findChild<FindCommands *>(QStringLiteral("FindCommands"),
-                                          Qt::FindDirectChildrenOnly);
+FindCommands *FindCommands::of(const QWidget &window) {
+    return window.findChild<FindCommands *>(QStringLiteral("FindCommands"),
+                                            Qt::FindDirectChildrenOnly);
 }
 
 editing::SheetEditor &FindCommands::editor() const {
-    return *form_.sheetManager()->activeSheet()->editor();
+    return shell_.activeEditor();
 }
 
 void FindCommands::focusEditor() {
-    form_.activateWindow();
+    shell_.window().activateWindow();
     editor().setFocus();
 }
 
@@ -110,7 +109,7 @@ void FindCommands::webSearch() {
 }
 
 void FindCommands::goTo() {
-    TMainPanel *panel = form_.mainPanel();
+    TMainPanel *panel = &panel_;
     panel->setInputErrorVisible(false);
     if (panel->lineEdit()->text().isEmpty() || panel->charEdit()->text().isEmpty()) {
         panel->setInputErrorVisible(true);
@@ -124,16 +123,16 @@ void FindCommands::goTo() {
     focusEditor();
 }
 
-void installFindCommands(TForm1 &form) {
-    auto *commands = new FindCommands(form);
-    CommandSurface &c = *form.commands();
+void installFindCommands(Shell &shell, TMainPanel &panel) {
+    auto *commands = new FindCommands(shell, panel);
+    CommandSurface &c = shell.commandSurface();
     for (CommandId name : Commands{"miFindText", "ToolButton12"})
         c.bind(name, [commands] { commands->showFind(); });
     c.bind("N82", [commands] { commands->showReplace(); });
     c.bind("miGoogle", [commands] { commands->webSearch(); });
-    c.bind("miGoTo", [&form] { form.mainPanel()->showGoToPage(); });
+    c.bind("miGoTo", [&panel] { panel.showGoToPage(); });
 
-    auto editor = [&form] { return form.sheetManager()->activeSheet()->editor(); };
+    auto editor = [&shell] { return &shell.activeEditor(); };
     for (CommandId name : Commands{"ToolButton15", "miPopupScrollDown"})
         c.bind(name, [editor] { editor()->scrollToBottom(); });
     for (CommandId name : Commands{"ToolButton16", "miPopupScrollUp"})

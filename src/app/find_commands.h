@@ -17,17 +17,19 @@ namespace velto::app {
 
 class FindDialog;
 class ReplaceDialog;
-class TForm1;
+class Shell;
+class TMainPanel;
 
 // Find, replace, the web search, go to line and character, and scrolling.
-void installFindCommands(TForm1 &form);
+void installFindCommands(Shell &shell, TMainPanel &panel);
 
 // The commands' state and steps; one per main window, its child.
 class FindCommands : public QObject {
     Q_OBJECT
 public:
-    explicit FindCommands(TForm1 &form);
-    static FindCommands *of(const TForm1 &form);
+    FindCommands(Shell &shell, TMainPanel &panel);
+    // The find commands installed on a main window.
+    static FindCommands *of(const QWidget &window);
 
     TextSearch &search() { return search_; }
     FindDialog *findDialog() const { return findDialog_; }
@@ -53,7 +55,8 @@ private:
     bool findStep(const QString &what, bool findNext, QWidget *asker);
     void focusEditor();
 
-    TForm1 &form_;
+    Shell &shell_;
+    TMainPanel &panel_;
     TextSearch search_;
     FindDialog *findDialog_;
     ReplaceDialog *replaceDialog_;

@@ -1,13 +1,12 @@
 #include "app/formatting_commands.h"
 
-#include "app/main_window.h"
-#include "app/ruler.h"
-#include "app/sheet.h"
-#include "app/sheets.h"
 #include "editing/sheet_editor.h"
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
 #include "shell/dialogs.h"
+#include "shell/ruler.h"
+#include "shell/sheet.h"
+#include "shell/shell.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -27,20 +26,16 @@ namespace {
 // What the formatting commands of one main window remember between runs.
 class FormattingState : public QObject {
 public:
-    explicit FormattingState(TForm1 &form) : QObject(&form) {
+    explicit FormattingState(Shell &shell) : QObject(&shell.window()) {
         setObjectName(QStringLiteral("FormattingCommands"));
     }
     // The colour dialog opens on the colour chosen in it last.
     QColor lastColor = Qt::black;
 };
 
-SheetEditor *activeEditor(const TForm1 &form) {
-    return form.sheetManager()->activeSheet()->editor();
-}
-
 // The one colour dialog; remembers an accepted colour for the next run.
-std::optional<QColor> colorDialog(TForm1 &form, FormattingState &state) {
-    std::optional<QColor> color = form.dialogs().color(&form, state.lastColor);
+std::optional<QColor> colorDialog(Shell &shell, FormattingState &state) {
+    std::optional<QColor> color = shell.standardDialogs().color(&shell.window(), state.lastColor);
     if (color)
         state.lastColor = *color;
     return color;
@@ -52,8 +47,8 @@ int pointsOf(const QFont &font) {
     return qRound(font.pixelSize() * 0.75);
 }
 
-void fontCommand(TForm1 &form, QSpinBox *sizeBox) {
-    SheetEditor *editor = activeEditor(form);
+void fontCommand(Shell &shell, QSpinBox *sizeBox) {
+    SheetEditor *editor = &shell.activeEditor();
     editing::TextAttributes current = editor->SelAttributes();
     QFont initial(current.Name());
     initial.setPointSize(std::max(1, current.Size()));
@@ -63,7 +58,7 @@ void fontCommand(TForm1 &form, QSpinBox *sizeBox) {
     initial.setUnderline(styles.testFlag(FontStyle::Underline));
     initial.setStrikeOut(styles.testFlag(FontStyle::StrikeOut));
 
-    const std::optional<QFont> chosen = form.dialogs().font(&form, initial);
+    const std::optional<QFont> chosen = shell.standardDialogs().font(&shell.window(), initial);
     if (chosen) {
         // The dialog offers neither a colour nor a character set, so the
         // text keeps its own.
@@ -83,14 +78,10 @@ struct StyleCommand {
 
 }  // namespace
 
-void setReadingOrder(TForm1 &form, int index) {
-    activeEditor(form)->setBiDiMode(index);
-}
-
-void installFormattingCommands(TForm1 &form) {
-    CommandSurface &c = *form.commands();
-    auto *state = new FormattingState(form);
-    auto editor = [&form] { return activeEditor(form); };
+void installFormattingCommands(Shell &shell) {
+    CommandSurface &c = shell.commandSurface();
+    auto *state = new FormattingState(shell);
+    auto editor = [&shell] { return &shell.activeEditor(); };
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, Qt::white);
 
     // Style sets: main menu, context menu, toolbar menu.
@@ -123,24 +114,24 @@ void installFormattingCommands(TForm1 &form) {
 
     // Colours.
     for (CommandId name : Commands{"N41", "ToolButton25", "N197"})
-        c.bind(name, [&form, state, editor] {
-            if (const auto color = colorDialog(form, *state))
+        c.bind(name, [&shell, state, editor] {
+            if (const auto color = colorDialog(shell, *state))
                 editor()->DefAttributes().setColor(*color);
         });
     for (CommandId name : Commands{"N42", "N220"})
-        c.bind(name, [&form, state, editor] {
-            if (const auto color = colorDialog(form, *state))
+        c.bind(name, [&shell, state, editor] {
+            if (const auto color = colorDialog(shell, *state))
                 editor()->SelAttributes().setHighlightColor(*color);
         });
     for (CommandId name : Commands{"N44", "N219"})
-        c.bind(name, [&form, state, editor] {
-            if (const auto color = colorDialog(form, *state))
+        c.bind(name, [&shell, state, editor] {
+            if (const auto color = colorDialog(shell, *state))
                 editor()->setBackgroundColor(*color);
         });
 
     // The formatting panel: font list and size box act on the base font.
-    QComboBox *fontList = form.fontList();
-    QSpinBox *sizeBox = form.fontSizeBox();
+    QComboBox *fontList = &shell.fontList();
+    QSpinBox *sizeBox = &shell.fontSizeBox();
     fontList->setEnabled(true);
     // Only a choice of the user counts: filling the list and selecting its
     // first entry at start apply nothing.
@@ -158,7 +149,7 @@ void installFormattingCommands(TForm1 &form) {
                      }));
 
     for (CommandId name : Commands{"N46", "ToolButton9"})
-        c.bind(name, [&form, sizeBox] { fontCommand(form, sizeBox); });
+        c.bind(name, [&shell, sizeBox] { fontCommand(shell, sizeBox); });
 
     // Paragraphs.
     const struct {
@@ -188,7 +179,7 @@ void installFormattingCommands(TForm1 &form) {
 
     // The ruler: a released marker sets that indent of the selection's
     // paragraphs.
-    Ruler *ruler = form.ruler();
+    Ruler *ruler = &shell.ruler();
     QObject::connect(
         ruler, &Ruler::markerReleased, ruler, guarded([ruler, editor](Ruler::Marker m) {
             editing::ParagraphAttributes paragraph = editor()->Paragraph();

@@ -1,17 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/addons_binding.h"
-#include "app/documents.h"
-#include "app/find_commands.h"
-#include "app/formatting_commands.h"
 #include "app/main_panel.h"
-#include "app/ruler.h"
-#include "app/sheet.h"
 #include "app/sheets.h"
 #include "app/splash.h"
-#include "app/statistics.h"
 #include "app/status_panel.h"
-#include "app/text_commands.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
@@ -19,6 +12,8 @@
 #include "shell/dialogs.h"
 #include "shell/icons.h"
 #include "shell/message_box.h"
+#include "shell/ruler.h"
+#include "shell/sheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,9 +43,6 @@ namespace velto::app {
 
 using settings::Setting;
 using settings::setupCheck;
-
-const QString TForm1::kCaption = QStringLiteral("Текстовый редактор Velto");
-const QString TForm1::kVersion = QStringLiteral("2.1.0.189");
 
 namespace {
 
@@ -97,10 +89,10 @@ void popupUnder(QWidget *button, QMenu *menu) {
 
 }  // namespace
 
-TForm1::TForm1(settings::LiveSettings *live, TSplash *splash)
+TForm1::TForm1(settings::LiveSettings *live)
     : live_(live), dialogs_(std::make_unique<StandardDialogs>()) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kProgramCaption);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     setFont(font);
@@ -116,13 +108,9 @@ TForm1::TForm1(settings::LiveSettings *live, TSplash *splash)
     // 1. "Удалить лист" is disabled until there is a second sheet.
     bindCommands();
     sheets_->setDeleteAction(surface_->action(QStringLiteral("ToolButton4")));
-    installFormattingCommands(*this);
-    installStatistics(*this);
-    installFindCommands(*this);
-    installTextCommands(*this);
-    // 2. The recent documents.
-    documents_ = new Documents(this);
-    documents_->loadRecentList();
+}
+
+void TForm1::completeStartUp(TSplash *splash) {
     // 3.
     if (splash)
         splash->setStatus(QStringLiteral("Загрузка Шрифтов"));
@@ -328,7 +316,7 @@ void TForm1::bindCommands() {
         QMessageBox::about(this, QStringLiteral("О программе"),
                            QStringLiteral("<b>Velto</b><br>Версия %1<br>"
                                           "Текстовый редактор с вкладками.")
-                               .arg(kVersion));
+                               .arg(kProgramVersion));
     });
     c.bind("miPopupSupport", [this] { surface_->action("miAbout")->trigger(); });
     c.bind("miAuthors", [this] {
@@ -339,7 +327,7 @@ void TForm1::bindCommands() {
         showMessage(this, {QStringLiteral("Velto"),
                            QStringLiteral("Velto %1 распространяется бесплатно и "
                                           "предоставляется «как есть», без каких-либо гарантий.")
-                               .arg(kVersion),
+                               .arg(kProgramVersion),
                            MessageIcon::None, MessageButtons::Ok});
     });
 
@@ -456,14 +444,18 @@ void TForm1::showEvent(QShowEvent *event) {
         sheet->editor()->enableLinkDetection();
         sheet->editor()->setFocus();
     }
-    runGuarded([this] { documents_->applyAutoSave(); });
+    for (const auto &step : showSteps_) runGuarded(step);
     firstShowDone_ = true;
 }
 
 TForm1::~TForm1() = default;
 
-editing::SheetEditor &TForm1::activeEditor() {
-    return *sheets_->activeSheet()->editor();
+Sheet *TForm1::activeSheet() {
+    return sheets_->activeSheet();
+}
+
+void TForm1::followActiveSheet(QObject *receiver, std::function<void(Sheet *)> react) {
+    connect(sheets_, &SheetManager::activeSheetChanged, receiver, std::move(react));
 }
 
 void TForm1::setDialogs(std::unique_ptr<Dialogs> dialogs) {
@@ -493,7 +485,7 @@ void TForm1::closeSteps() {
         live_->value(Setting::FormatTrackLeft)->set(ruler_->position(Ruler::Left));
         live_->value(Setting::FormatTrackFirst)->set(ruler_->position(Ruler::First));
         live_->save(settings::Owner::MainWindow);
-        documents_->saveRecentList();
+        for (const auto &step : closeSteps_) step();
         QFile::remove(folders::userFile(QStringLiteral("Velto.txt")));
         SheetManager::deleteSectionsMap();
     } catch (...) {

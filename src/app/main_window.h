@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -26,7 +27,6 @@ namespace velto::app {
 
 class CommandSurface;
 class Dialogs;
-class Documents;
 class Ruler;
 class SheetManager;
 class TMainPanel;
@@ -38,23 +38,21 @@ class TSplash;
 class TForm1 : public QMainWindow, public Shell {
     Q_OBJECT
 public:
-    TForm1(settings::LiveSettings *live, TSplash *splash = nullptr);
+    // Builds the frame and binds the window's own commands; the subsystems
+    // are installed by whoever builds the window, then completeStartUp().
+    explicit TForm1(settings::LiveSettings *live);
     ~TForm1() override;
 
     CommandSurface *commands() const { return surface_; }
     SheetManager *sheetManager() const { return sheets_; }
-    Documents *documents() const { return documents_; }
     TMainPanel *mainPanel() const { return mainPanel_; }
-    settings::LiveSettings *liveSettings() const { return live_; }
-    Ruler *ruler() const { return ruler_; }
-    QWidget *formattingPanel() const { return formattingPanel_; }
     QTabWidget *pageControl() const { return pageControl_; }
     QLabel *statusPanel(int index) const { return panels_[index]; }
-    // The formatting panel's font list, size box and toolbar-constructor button.
-    QComboBox *fontList() const { return fontList_; }
-    QSpinBox *fontSizeBox() const { return fontSizeBox_; }
-    QPushButton *constructorButton() const { return constructorButton_; }
     bool firstShowDone() const { return firstShowDone_; }
+
+    // The steps of start-up after the subsystems are installed: the ruler
+    // markers, the font list, the add-on items, the main sheet.
+    void completeStartUp(TSplash *splash = nullptr);
 
     // The standard dialogs every window of this one opens; tests answer them
     // by setting their own.
@@ -62,11 +60,23 @@ public:
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
 
     // What subsystems use of this window.
-    QWidget *window() override { return this; }
+    QMainWindow &window() override { return *this; }
     CommandSurface &commandSurface() override { return *surface_; }
     settings::LiveSettings &settings() override { return *live_; }
     Dialogs &standardDialogs() override { return *dialogs_; }
-    editing::SheetEditor &activeEditor() override;
+    Sheet *activeSheet() override;
+    void followActiveSheet(QObject *receiver, std::function<void(Sheet *)> react) override;
+    QLabel &statusPanel(StatusPanelId panel) override { return *panels_[int(panel)]; }
+    QTabWidget &sheetTabs() override { return *pageControl_; }
+    Ruler &ruler() override { return *ruler_; }
+    QWidget &formattingPanel() override { return *formattingPanel_; }
+    QComboBox &fontList() override { return *fontList_; }
+    QSpinBox &fontSizeBox() override { return *fontSizeBox_; }
+    QPushButton &constructorButton() override { return *constructorButton_; }
+    void addShowStep(std::function<void()> step) override { showSteps_.push_back(std::move(step)); }
+    void addCloseStep(std::function<void()> step) override {
+        closeSteps_.push_back(std::move(step));
+    }
 
     // The settings dialog's "Сохранить настройки", which the panel commands
     // press; until the dialog exists they write the settings themselves.
@@ -76,9 +86,6 @@ public:
     void exitCommand();
     // The add-ons: loads the library, shows its window modally, unloads it.
     void callAddons();
-
-    static const QString kCaption;
-    static const QString kVersion;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -99,7 +106,6 @@ private:
     settings::LiveSettings *live_;
     CommandSurface *surface_ = nullptr;
     SheetManager *sheets_ = nullptr;
-    Documents *documents_ = nullptr;
     TMainPanel *mainPanel_ = nullptr;
     QWidget *formattingPanel_ = nullptr;
     QComboBox *fontList_ = nullptr;
@@ -111,6 +117,8 @@ private:
     bool firstShowDone_ = false;
     bool closing_ = false;
     std::function<void()> saveSettings_;
+    std::vector<std::function<void()>> showSteps_;
+    std::vector<std::function<void()>> closeSteps_;
     std::unique_ptr<Dialogs> dialogs_;
 };
 

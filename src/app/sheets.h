@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sheet.h"
+#include "shell/sheet.h"
 
 #include <QObject>
 #include <QUrl>

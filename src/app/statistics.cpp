@@ -1,13 +1,12 @@
 #include "app/statistics.h"
 
-#include "app/main_window.h"
-#include "app/sheet.h"
-#include "app/sheets.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
 #include "shell/message_box.h"
+#include "shell/sheet.h"
+#include "shell/shell.h"
 #include "text/text_statistics.h"
 
 #include <QFileInfo>
@@ -28,18 +27,17 @@ using settings::Setting;
 // signals into one update.
 class StatusStatistics : public QObject {
 public:
-    explicit StatusStatistics(TForm1 &form) : QObject(&form), form_(form) {
+    explicit StatusStatistics(Shell &shell) : QObject(&shell.window()), shell_(shell) {
         refresh_.setSingleShot(true);
         refresh_.setInterval(0);
         connect(&refresh_, &QTimer::timeout, this, guarded(this, &StatusStatistics::update));
-        connect(form.sheetManager(), &SheetManager::activeSheetChanged, this,
-                guarded(this, &StatusStatistics::follow));
-        settings::LiveValue *freeze = form.liveSettings()->value(Setting::CheckBoxWord);
+        shell.followActiveSheet(this, guarded(this, &StatusStatistics::follow));
+        settings::LiveValue *freeze = shell.settings().value(Setting::CheckBoxWord);
         connect(freeze, &settings::LiveValue::changed, this, [this](const QVariant &value) {
             if (!value.toBool())
                 schedule();
         });
-        form.commands()->bind("miFileInfo", [this] { fileInformation(); });
+        shell.commandSurface().bind("miFileInfo", [this] { fileInformation(); });
     }
 
 private:
@@ -57,29 +55,31 @@ private:
             refresh_.start();
     }
 
-    static void show(QLabel *panel, const QString &text) {
-        if (panel->text() != text)
-            panel->setText(text);
+    void show(StatusPanelId id, const QString &text) {
+        QLabel &panel = shell_.statusPanel(id);
+        if (panel.text() != text)
+            panel.setText(text);
     }
 
     void update() {
         if (!statistics_)
             return;
         const TextCounts counts = statistics_->counts();
-        show(form_.statusPanel(0), charsWithoutBreaksText(counts.charsWithoutBreaks));
-        show(form_.statusPanel(1), charsWithBreaksText(counts.charsWithBreaks));
-        show(form_.statusPanel(2), linesText(counts.lines));
-        if (!form_.liveSettings()->flag(Setting::CheckBoxWord))
-            show(form_.statusPanel(3), wordsText(counts.words));
+        show(StatusPanelId::CharsWithoutBreaks, charsWithoutBreaksText(counts.charsWithoutBreaks));
+        show(StatusPanelId::CharsWithBreaks, charsWithBreaksText(counts.charsWithBreaks));
+        show(StatusPanelId::Lines, linesText(counts.lines));
+        if (!shell_.settings().flag(Setting::CheckBoxWord))
+            show(StatusPanelId::Words, wordsText(counts.words));
     }
 
     // "Информация о файле".
     void fileInformation() {
-        Sheet *sheet = form_.sheetManager()->activeSheet();
+        Sheet *sheet = shell_.activeSheet();
         const QString path = sheet ? sheet->filePath() : QString();
         const QFileInfo info(path);
         if (path.isEmpty() || !info.isFile()) {
-            serviceMessage(&form_, QStringLiteral("Файл не открыть!"), MessageIcon::Warning);
+            serviceMessage(&shell_.window(), QStringLiteral("Файл не открыть!"),
+                           MessageIcon::Warning);
             return;
         }
         // The counts are taken now, words included whatever the status bar
@@ -91,11 +91,11 @@ private:
         facts.size = info.size();
         facts.modified = info.lastModified();
         facts.mountPoint = QStorageInfo(path).rootPath();
-        showMessage(&form_, {QStringLiteral("Velto"), fileReport(facts, counts), MessageIcon::None,
-                             MessageButtons::Ok});
+        showMessage(&shell_.window(), {QStringLiteral("Velto"), fileReport(facts, counts),
+                                       MessageIcon::None, MessageButtons::Ok});
     }
 
-    TForm1 &form_;
+    Shell &shell_;
     QTimer refresh_;
     QPointer<DocumentStatistics> statistics_;
     QMetaObject::Connection watched_;
@@ -103,8 +103,8 @@ private:
 
 }  // namespace
 
-void installStatistics(TForm1 &form) {
-    new StatusStatistics(form);
+void installStatistics(Shell &shell) {
+    new StatusStatistics(shell);
 }
 
 }  // namespace velto::app

@@ -2,9 +2,9 @@
 
 namespace velto::app {
 
-class TForm1;
+class Shell;
 
 // The status bar's live counts of the active sheet and "Информация о файле".
-void installStatistics(TForm1 &form);
+void installStatistics(Shell &shell);
 
 }  // namespace velto::app

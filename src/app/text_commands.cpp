@@ -30,7 +30,7 @@ using editing::KeywordLanguage;
 
 void convert(Shell &shell, CodePageConversion conversion) {
     if (!editing::convertEditor(shell.activeEditor(), conversion))
-        serviceMessage(shell.window(), kInvalidUtf8Message, MessageIcon::Warning);
+        serviceMessage(&shell.window(), kInvalidUtf8Message, MessageIcon::Warning);
 }
 
 // Why a picture file could not be read, in the user's words.
@@ -55,7 +55,7 @@ void insertPictureFile(Shell &shell) {
     request.types = {{QStringLiteral("Изображения (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
                      {QStringLiteral("Все файлы(*.*)"), QStringLiteral("*.*")}};
     const std::optional<FileChoice> choice =
-        shell.standardDialogs().openFile(shell.window(), request);
+        shell.standardDialogs().openFile(&shell.window(), request);
     if (!choice)
         return;
     QImageReader reader(choice->path);
@@ -78,10 +78,10 @@ QString characterMapProgram() {
 }
 
 ClipboardViewer *showClipboardViewer(Shell &shell) {
-    auto *viewer = shell.window()->findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
-                                                                Qt::FindDirectChildrenOnly);
+    auto *viewer = shell.window().findChild<ClipboardViewer *>(QStringLiteral("ClipboardViewer"),
+                                                               Qt::FindDirectChildrenOnly);
     if (!viewer)
-        viewer = new ClipboardViewer(shell.window());
+        viewer = new ClipboardViewer(&shell.window());
     viewer->refresh();
     viewer->show();
     viewer->raise();

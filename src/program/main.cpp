@@ -4,6 +4,7 @@
 #include "app/splash.h"
 #include "common/error.h"
 #include "convert/converter.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "settings_ui/settings_windows.h"
 #include "shell/application.h"
@@ -42,7 +43,7 @@ int main(int argc, char **argv) {
     app::TSplash splash;
     splash.show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    splash.setVersion(QStringLiteral("Версия ") + app::TForm1::kVersion);
+    splash.setVersion(QStringLiteral("Версия ") + app::kProgramVersion);
     splash.setStatus(QStringLiteral("Загрузка Оформления"));
 
     settings::LiveSettings live;
@@ -50,9 +51,9 @@ int main(int argc, char **argv) {
     // while they are being created is shown too.
     auto exceptBox = std::make_unique<app::TExceptBox>(&live);
 
-    std::unique_ptr<app::TForm1> form;
+    program::EditorWindow editor;
     try {
-        form = std::make_unique<app::TForm1>(&live, &splash);
+        editor = program::buildEditorWindow(live, &splash);
     } catch (...) {
         app::ErrorHandler::instance().reportException(std::current_exception());
         QMessageBox::critical(nullptr, QStringLiteral("Velto"),
@@ -62,20 +63,21 @@ int main(int argc, char **argv) {
     }
     // From here the main window owns the error window and deletes it with
     // its other children; nothing else may delete it a second time.
+    app::TForm1 *form = editor.window.get();
     app::TExceptBox *box = exceptBox.release();
-    box->setParent(form.get(), box->windowFlags());
-    box->setCloseApplication([&form] { form->close(); });
+    box->setParent(form, box->windowFlags());
+    box->setCloseApplication([form] { form->close(); });
 
     // The other owners of stored values read them at their place in the
     // start-up order, whether or not their windows exist yet. A file named on
     // the command line loads just before the settings dialog reads its own.
     const QStringList arguments = QCoreApplication::arguments();
-    auto *settingsWindows = new settings::SettingsWindows(*form, live);
+    settings::SettingsWindows *settingsWindows = program::installSettingsWindows(editor, live);
     app::runGuarded([&] { live.load(settings::Owner::PictureEditor); });
     app::runGuarded([&] {
         settingsWindows->createSetup([&] {
             if (arguments.size() > 1)
-                form->documents()->openCommandLineFile(arguments.at(1));
+                editor.documents->openCommandLineFile(arguments.at(1));
         });
     });
     form->setSettingsSaveCommand([settingsWindows] { settingsWindows->pressSave(); });

@@ -1,10 +1,10 @@
 #include "settings_ui/modes.h"
 
-#include "app/main_window.h"
-#include "app/ruler.h"
 #include "settings/live_settings.h"
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
+#include "shell/ruler.h"
+#include "shell/shell.h"
 
 #include <QAction>
 
@@ -20,7 +20,8 @@ QStringList names(std::initializer_list<const char *> list) {
 
 }  // namespace
 
-Modes::Modes(app::TForm1 &form, LiveSettings &live) : QObject(&form), form_(form), live_(live) {
+Modes::Modes(app::Shell &shell, LiveSettings &live)
+    : QObject(&shell.window()), shell_(shell), live_(live) {
     const Mode modes[] = {Mode::ReadOnly, Mode::Beginner, Mode::Programmer};
     for (int i = 0; i < 3; ++i) {
         const Mode mode = modes[i];
@@ -66,7 +67,7 @@ QString Modes::captionTag(Mode mode) {
 }
 
 void Modes::switchMode(Mode mode, bool on) {
-    app::CommandSurface &commands = *form_.commands();
+    app::CommandSurface &commands = shell_.commandSurface();
     QList<Saved> &saved = saved_[int(mode)];
     if (on) {
         // A mode switched on twice keeps the states from before the first time.
@@ -86,10 +87,10 @@ void Modes::switchMode(Mode mode, bool on) {
         if (mode == Mode::Programmer) {
             commands.action(QStringLiteral("N7"))->setVisible(true);
         } else {
-            form_.ruler()->hide();
-            form_.formattingPanel()->hide();
+            shell_.ruler().hide();
+            shell_.formattingPanel().hide();
         }
-        form_.setWindowTitle(captionTag(mode) + form_.windowTitle());
+        shell_.window().setWindowTitle(captionTag(mode) + shell_.window().windowTitle());
         return;
     }
 
@@ -111,10 +112,10 @@ void Modes::switchMode(Mode mode, bool on) {
     if (mode == Mode::Programmer) {
         commands.action(QStringLiteral("N7"))->setVisible(false);
     } else {
-        form_.ruler()->show();
-        form_.formattingPanel()->show();
+        shell_.ruler().show();
+        shell_.formattingPanel().show();
     }
-    form_.setWindowTitle(app::TForm1::kCaption);
+    shell_.window().setWindowTitle(app::kProgramCaption);
 }
 
 }  // namespace velto::settings

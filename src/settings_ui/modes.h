@@ -9,7 +9,7 @@
 class QAction;
 
 namespace velto::app {
-class TForm1;
+class Shell;
 }
 
 namespace velto::settings {
@@ -24,7 +24,7 @@ class Modes : public QObject {
 public:
     enum class Mode { ReadOnly, Beginner, Programmer };
 
-    Modes(app::TForm1 &form, LiveSettings &live);
+    Modes(app::Shell &shell, LiveSettings &live);
 
     // The items each mode withdraws, by object name.
     static QStringList disabledItems(Mode mode);
@@ -39,7 +39,7 @@ private:
         bool state;
     };
 
-    app::TForm1 &form_;
+    app::Shell &shell_;
     LiveSettings &live_;
     QHash<int, QList<Saved>> saved_;
 };

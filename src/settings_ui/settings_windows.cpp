@@ -1,6 +1,5 @@
 #include "settings_ui/settings_windows.h"
 
-#include "app/main_window.h"
 #include "common/error.h"
 #include "settings/live_settings.h"
 #include "settings_ui/import_export.h"
@@ -12,28 +11,31 @@
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
 #include "shell/icons.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QPushButton>
 
 namespace velto::settings {
 
-SettingsWindows::SettingsWindows(app::TForm1 &form, LiveSettings &live)
-    : QObject(&form),
-      form_(form),
+SettingsWindows::SettingsWindows(app::Shell &shell, LiveSettings &live,
+                                 AutoSaveIntervalSetter setAutoSaveInterval)
+    : QObject(&shell.window()),
+      shell_(shell),
       live_(live),
+      setAutoSaveInterval_(std::move(setAutoSaveInterval)),
       skins_(new SkinManager(this)),
-      window_(new WindowSettings(form, live, *skins_)),
-      modes_(new Modes(form, live)) {
+      window_(new WindowSettings(shell, live, *skins_)),
+      modes_(new Modes(shell, live)) {
     // A dark skin gets light icons, so that pictures stay readable on it.
     connect(skins_, &SkinManager::applied, this,
             [] { app::matchIconsToStyleSheet(qApp->styleSheet()); });
 }
 
 TSetup *SettingsWindows::createSetup(const std::function<void()> &commandLineLoad) {
-    setup_ = new TSetup(form_, live_, *skins_);
+    setup_ = new TSetup(shell_, live_, *skins_, setAutoSaveInterval_);
     setup_->create(commandLineLoad);
-    app::CommandSurface &c = *form_.commands();
+    app::CommandSurface &c = shell_.commandSurface();
     c.bind("N19", [this] { setup_->showOnPage(TSetup::General); });
     c.bind("N48", [this] { setup_->showOnPage(TSetup::FormattingPlus); });
     c.bind("ToolButton17", [this] { showSettings(); });
@@ -41,9 +43,9 @@ TSetup *SettingsWindows::createSetup(const std::function<void()> &commandLineLoa
 }
 
 TConstructor1 *SettingsWindows::createConstructor() {
-    constructor_ = new TConstructor1(&form_, live_);
+    constructor_ = new TConstructor1(&shell_.window(), live_);
     constructor_->create();
-    if (QPushButton *button = form_.constructorButton()) {
+    if (QPushButton *button = &shell_.constructorButton()) {
         button->setEnabled(true);
         connect(button, &QPushButton::clicked, this, app::guarded([this] { showConstructor(); }));
     }
@@ -54,7 +56,7 @@ TConstructor1 *SettingsWindows::createConstructor() {
 }
 
 TImportExport *SettingsWindows::createImportExport() {
-    importExport_ = new TImportExport(&form_);
+    importExport_ = new TImportExport(&shell_.window());
     if (setup_) {
         connect(setup_, &TSetup::transferRequested, this,
                 app::guarded([this] { showImportExport(); }));
@@ -79,7 +81,7 @@ void SettingsWindows::pressSave() {
 void SettingsWindows::showConstructor() {
     if (setup_)
         setup_->hide();
-    constructor_->move(form_.geometry().center() - constructor_->rect().center());
+    constructor_->move(shell_.window().geometry().center() - constructor_->rect().center());
     constructor_->show();
     constructor_->raise();
     constructor_->activateWindow();
@@ -88,7 +90,7 @@ void SettingsWindows::showConstructor() {
 void SettingsWindows::showImportExport() {
     if (setup_)
         setup_->hide();
-    importExport_->move(form_.geometry().center() - importExport_->rect().center());
+    importExport_->move(shell_.window().geometry().center() - importExport_->rect().center());
     importExport_->show();
     importExport_->raise();
     importExport_->activateWindow();

@@ -5,7 +5,7 @@
 #include <functional>
 
 namespace velto::app {
-class TForm1;
+class Shell;
 }
 
 namespace velto::settings {
@@ -24,7 +24,12 @@ class WindowSettings;
 class SettingsWindows : public QObject {
     Q_OBJECT
 public:
-    SettingsWindows(app::TForm1 &form, LiveSettings &live);
+    // What the settings dialog's save does with the auto-save interval, in
+    // milliseconds (0 stops auto-saving).
+    using AutoSaveIntervalSetter = std::function<void(int milliseconds)>;
+
+    SettingsWindows(app::Shell &shell, LiveSettings &live,
+                    AutoSaveIntervalSetter setAutoSaveInterval);
 
     // The settings dialog: change actions connected, then its creation steps
     // (the command-line file by `commandLineLoad`, then the stored values).
@@ -49,8 +54,9 @@ private:
     void showConstructor();
     void showImportExport();
 
-    app::TForm1 &form_;
+    app::Shell &shell_;
     LiveSettings &live_;
+    AutoSaveIntervalSetter setAutoSaveInterval_;
     SkinManager *skins_;
     WindowSettings *window_;
     Modes *modes_;

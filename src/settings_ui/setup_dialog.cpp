@@ -1,9 +1,5 @@
 #include "settings_ui/setup_dialog.h"
 
-#include "app/documents.h"
-#include "app/main_window.h"
-#include "app/sheet.h"
-#include "app/sheets.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
@@ -12,6 +8,8 @@
 #include "settings_ui/skins.h"
 #include "shell/command_guard.h"
 #include "shell/message_box.h"
+#include "shell/sheet.h"
+#include "shell/shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,8 +51,13 @@ void warn(const QString &text) {
 
 }  // namespace
 
-TSetup::TSetup(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
-    : QDialog(&form, Qt::Tool), form_(form), live_(live), skins_(skins) {
+TSetup::TSetup(app::Shell &shell, LiveSettings &live, SkinManager &skins,
+               std::function<void(int milliseconds)> setAutoSaveInterval)
+    : QDialog(&shell.window(), Qt::Tool),
+      shell_(shell),
+      setAutoSaveInterval_(std::move(setAutoSaveInterval)),
+      live_(live),
+      skins_(skins) {
     setObjectName(QStringLiteral("Setup"));
     setWindowTitle(QStringLiteral("Настройки"));
     setModal(false);
@@ -369,7 +372,7 @@ void TSetup::applyDirection(int index) {
     // the list's captions and their effect have always been crossed this way.
     if (index != 0 && index != 1)
         return;
-    app::Sheet *sheet = form_.sheetManager()->activeSheet();
+    app::Sheet *sheet = shell_.activeSheet();
     if (sheet)
         sheet->editor()->setBiDiMode(index == 0 ? 0 : 1);
 }
@@ -394,7 +397,7 @@ void TSetup::showOnPage(int page) {
         pages_->setCurrentIndex(page);
     if (!isVisible() && !positioned_) {
         positioned_ = true;
-        move(form_.geometry().center() - rect().center());
+        move(shell_.window().geometry().center() - rect().center());
     }
     show();
     raise();
@@ -413,7 +416,8 @@ int TSetup::autoSaveMilliseconds(const QString &text) {
 
 void TSetup::saveCommand() {
     const int ms = autoSaveMilliseconds(live_.text(Setting::AutoSaveInterval));
-    form_.documents()->setAutoSaveInterval(ms);
+    if (setAutoSaveInterval_)
+        setAutoSaveInterval_(ms);
     live_.save(Owner::SettingsDialog);
     accept();
 }

@@ -13,7 +13,7 @@ class QSlider;
 class QTabWidget;
 
 namespace velto::app {
-class TForm1;
+class Shell;
 }
 
 namespace velto::settings {
@@ -29,7 +29,8 @@ class TSetup : public QDialog {
 public:
     enum Page { General, Interface, Integration, AutoReplace, AutoSave, FormattingPlus };
 
-    TSetup(app::TForm1 &form, LiveSettings &live, SkinManager &skins);
+    TSetup(app::Shell &shell, LiveSettings &live, SkinManager &skins,
+           std::function<void(int milliseconds)> setAutoSaveInterval);
 
     // The creation steps at start-up: the command-line file (by the given
     // load, whose failure is reported and does not stop the rest), the skin
@@ -70,7 +71,8 @@ private:
     void applyDirection(int index);
     void choosePathRes();
 
-    app::TForm1 &form_;
+    app::Shell &shell_;
+    std::function<void(int milliseconds)> setAutoSaveInterval_;
     LiveSettings &live_;
     SkinManager &skins_;
     QTabWidget *pages_ = nullptr;

@@ -1,13 +1,12 @@
 #include "settings_ui/window_settings.h"
 
-#include "app/main_window.h"
-#include "app/sheet.h"
-#include "app/sheets.h"
 #include "settings/live_settings.h"
 #include "settings_ui/skins.h"
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
 #include "shell/message_box.h"
+#include "shell/sheet.h"
+#include "shell/shell.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -44,15 +43,19 @@ QPoint snappedPosition(const QRect &frame, const QRect &area, int distance) {
     return pos;
 }
 
-WindowSettings::WindowSettings(app::TForm1 &form, LiveSettings &live, SkinManager &skins)
-    : QObject(&form), form_(form), live_(live), skins_(skins), snapTimer_(new QTimer(this)) {
-    skins_.setMainWindow(&form_);
+WindowSettings::WindowSettings(app::Shell &shell, LiveSettings &live, SkinManager &skins)
+    : QObject(&shell.window()),
+      shell_(shell),
+      live_(live),
+      skins_(skins),
+      snapTimer_(new QTimer(this)) {
+    skins_.setMainWindow(&shell_.window());
     // A move ends when no further move follows for a moment; snapping then
     // does not fight the window manager's own dragging.
     snapTimer_->setSingleShot(true);
     snapTimer_->setInterval(200);
     connect(snapTimer_, &QTimer::timeout, this, &WindowSettings::snapNow);
-    form_.installEventFilter(this);
+    shell_.window().installEventFilter(this);
 
     auto on = [this](int n, auto action) {
         connect(live_.value(setupCheck(n)), &LiveValue::changed, this,
@@ -62,16 +65,17 @@ WindowSettings::WindowSettings(app::TForm1 &form, LiveSettings &live, SkinManage
     on(7, [this](bool c) { setCloseAllowed(!c); });
     on(10, [this](bool c) { snapping_ = !c; });
     on(11, [this](bool c) {
-        const Qt::WindowStates state = form_.windowState();
-        form_.setWindowState(c ? state | Qt::WindowMaximized : state & ~Qt::WindowMaximized);
+        const Qt::WindowStates state = shell_.window().windowState();
+        shell_.window().setWindowState(c ? state | Qt::WindowMaximized
+                                         : state & ~Qt::WindowMaximized);
     });
     on(12, [this](bool c) { skinOn(c); });
     on(13, [this](bool c) { skins_.setExtendedBorders(c); });
     on(14, [this](bool c) { skins_.setMainWindowFrame(!c); });
     on(15, [this](bool c) { setTabButtons(c); });
     on(19, [this](bool c) { setTabCloseButtons(!c); });
-    on(20, [this](bool c) { form_.commands()->toolBar()->setVisible(!c); });
-    on(23, [this](bool c) { form_.statusBar()->setVisible(!c); });
+    on(20, [this](bool c) { shell_.commandSurface().toolBar()->setVisible(!c); });
+    on(23, [this](bool c) { shell_.window().statusBar()->setVisible(!c); });
     on(37, [this](bool c) { setBetaColours(c); });
     on(38, [this](bool c) { skins_.setAnimations(!c); });
     connect(live_.value(Setting::Track1), &LiveValue::changed, this,
@@ -85,32 +89,33 @@ WindowSettings::WindowSettings(app::TForm1 &form, LiveSettings &live, SkinManage
 }
 
 void WindowSettings::setWindowHint(Qt::WindowType hint, bool on) {
-    if (form_.windowFlags().testFlag(hint) == on)
+    if (shell_.window().windowFlags().testFlag(hint) == on)
         return;
-    const bool visible = form_.isVisible();
-    form_.setWindowFlag(hint, on);
-    if (visible && !form_.isVisible())
-        form_.show();
+    const bool visible = shell_.window().isVisible();
+    shell_.window().setWindowFlag(hint, on);
+    if (visible && !shell_.window().isVisible())
+        shell_.window().show();
 }
 
 void WindowSettings::setCloseAllowed(bool allowed) {
     // Without the customise hint the window manager decides the buttons and
     // keeps the close button; with it, the title bar keeps everything else.
     if (!allowed)
-        form_.setWindowFlags(form_.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+        shell_.window().setWindowFlags(shell_.window().windowFlags() | Qt::CustomizeWindowHint |
+                                       Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinMaxButtonsHint);
     setWindowHint(Qt::WindowCloseButtonHint, allowed);
 }
 
 void WindowSettings::setTabButtons(bool buttons) {
-    QTabWidget *tabs = form_.pageControl();
+    QTabWidget *tabs = &shell_.sheetTabs();
     tabs->tabBar()->setStyleSheet(buttons ? kButtonTabs : QString());
     tabs->tabBar()->setDrawBase(!buttons);
     tabs->tabBar()->setProperty("veltoTabStyle", buttons ? "buttons" : "tabs");
 }
 
 void WindowSettings::setTabCloseButtons(bool shown) {
-    QTabWidget *tabs = form_.pageControl();
+    QTabWidget *tabs = &shell_.sheetTabs();
     tabs->setTabsClosable(shown);
     // The main sheet never has a close button of its own.
     for (int i = 0; i < tabs->count(); ++i) {
@@ -123,7 +128,8 @@ void WindowSettings::setTabCloseButtons(bool shown) {
 }
 
 void WindowSettings::setBetaColours(bool on) {
-    const QList<QWidget *> widgets{form_.commands()->toolBar(), form_.statusBar(), &form_};
+    const QList<QWidget *> widgets{shell_.commandSurface().toolBar(), shell_.window().statusBar(),
+                                   &shell_.window()};
     for (QWidget *w : widgets) {
         if (!normalPalettes_.contains(w))
             normalPalettes_.insert(w, w->palette());
@@ -145,34 +151,35 @@ void WindowSettings::skinOn(bool on) {
                                    app::MessageIcon::None, app::MessageButtons::Ok});
     skins_.setActive(on);
     if (!on)
-        form_.repaint();
+        shell_.window().repaint();
 }
 
 void WindowSettings::snapNow() {
-    if (!snapping_ || !form_.isVisible() || form_.isMaximized() || form_.isFullScreen())
+    if (!snapping_ || !shell_.window().isVisible() || shell_.window().isMaximized() ||
+        shell_.window().isFullScreen())
         return;
-    const QScreen *screen = form_.screen();
+    const QScreen *screen = shell_.window().screen();
     if (!screen)
         return;
-    const QRect frame = form_.frameGeometry();
+    const QRect frame = shell_.window().frameGeometry();
     const QPoint target = snappedPosition(frame, screen->availableGeometry());
     if (target != frame.topLeft())
-        form_.move(target);
+        shell_.window().move(target);
 }
 
 bool WindowSettings::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == &form_) {
-        if (event->type() == QEvent::Move && snapping_ && form_.isVisible())
+    if (watched == &shell_.window()) {
+        if (event->type() == QEvent::Move && snapping_ && shell_.window().isVisible())
             snapTimer_->start();
         // A close request of the window manager, while closing is forbidden,
         // asks like the exit command; the program's own close has asked already.
         if (event->type() == QEvent::Close && event->spontaneous() && live_.flag(setupCheck(7))) {
             bool refuse = true;
             app::runGuarded([&] {
-                refuse =
-                    app::serviceMessage(&form_, QStringLiteral("Вы уверены что хотите выйти ???"),
-                                        app::MessageIcon::Warning,
-                                        app::MessageButtons::YesNo) != app::Answer::Yes;
+                refuse = app::serviceMessage(&shell_.window(),
+                                             QStringLiteral("Вы уверены что хотите выйти ???"),
+                                             app::MessageIcon::Warning,
+                                             app::MessageButtons::YesNo) != app::Answer::Yes;
             });
             if (refuse) {
                 event->ignore();

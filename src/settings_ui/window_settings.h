@@ -11,7 +11,7 @@ class QTimer;
 class QWidget;
 
 namespace velto::app {
-class TForm1;
+class Shell;
 }
 
 namespace velto::settings {
@@ -33,7 +33,7 @@ inline const QColor kMoneyGreen{192, 220, 192};
 class WindowSettings : public QObject {
     Q_OBJECT
 public:
-    WindowSettings(app::TForm1 &form, LiveSettings &live, SkinManager &skins);
+    WindowSettings(app::Shell &shell, LiveSettings &live, SkinManager &skins);
 
     bool snapping() const { return snapping_; }
     // Snaps the window now, as the end of a move does.
@@ -50,7 +50,7 @@ private:
     void setBetaColours(bool on);
     void skinOn(bool on);
 
-    app::TForm1 &form_;
+    app::Shell &shell_;
     LiveSettings &live_;
     SkinManager &skins_;
     QTimer *snapTimer_;

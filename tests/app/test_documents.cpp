@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/command_surface.h"
@@ -56,9 +57,10 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::LiveSettings> live_;
     std::unique_ptr<app::TForm1> form_;
+    app::Documents *documents_ = nullptr;
     FakeDialogs::Log files_;
 
-    Documents &docs() { return *form_->documents(); }
+    Documents &docs() { return *documents_; }
     app::SheetManager &sheets() { return *form_->sheetManager(); }
     Sheet *active() { return sheets().activeSheet(); }
     QString file(const QString &name) { return dir_->filePath(name); }
@@ -69,7 +71,9 @@ private slots:
     void init() {
         dir_ = temporaryProfile();
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<app::TForm1>(live_.get());
+        program::EditorWindow built = program::buildEditorWindow(*live_);
+        form_ = std::move(built.window);
+        documents_ = built.documents;
         files_ = {};
         form_->setDialogs(std::make_unique<FakeDialogs>(&files_));
     }
@@ -377,7 +381,8 @@ private slots:
         QDir().mkpath(folders::userFolder());
         writeFile(Documents::recentListFile(), "/x/one.txt\r\nНедавний\r\n");
         settings::LiveSettings live;
-        app::TForm1 form(&live);
+        program::EditorWindow built = program::buildEditorWindow(live);
+        app::TForm1 &form = *built.window;
         QCOMPARE(form.commands()->action("acReopenAction1")->text(), QString("/x/one.txt"));
         QVERIFY(form.commands()->action("acReopenAction1")->isVisible());
         QVERIFY(!form.commands()->action("acReopenAction2")->isVisible());
@@ -407,7 +412,8 @@ private slots:
         else
             writeFile(path, "/x/one.txt\r\n" + QByteArray(1024 * 1024, ' '));
         settings::LiveSettings live;
-        app::TForm1 form(&live);
+        program::EditorWindow built = program::buildEditorWindow(live);
+        app::TForm1 &form = *built.window;
         for (int i = 1; i <= 10; ++i)
             QCOMPARE(form.commands()->action(QString("acReopenAction%1").arg(i))->text(),
                      QString("Недавний"));

@@ -3,15 +3,16 @@
 #include "app/goto_position.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "app/sheet.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/command_surface.h"
 #include "shell/error_handler.h"
 #include "shell/message_box.h"
+#include "shell/sheet.h"
 #include "text/text_search.h"
 
 #include "support/messages.h"
@@ -92,7 +93,7 @@ private slots:
         dir_ = temporaryProfile();
         qputenv("HOME", dir_->path().toUtf8());
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<TForm1>(live_.get());
+        form_ = program::buildEditorWindow(*live_).window;
         opened_.clear();
         commands().setUrlOpener([this](const QUrl &url) { opened_ << url; });
     }

@@ -1,17 +1,18 @@
 #include "app/formatting_commands.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "app/ruler.h"
-#include "app/sheet.h"
 #include "app/sheets.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_properties.h"
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/command_surface.h"
 #include "shell/message_box.h"
+#include "shell/ruler.h"
+#include "shell/sheet.h"
 #include "store/settings_store.h"
 
 #include "fake_dialogs.h"
@@ -141,7 +142,7 @@ private slots:
     void init() {
         dir_ = temporaryProfile();
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<TForm1>(live_.get());
+        form_ = program::buildEditorWindow(*live_).window;
     }
 
     void cleanup() {
@@ -625,11 +626,11 @@ private slots:
         form().pageControl()->setCurrentWidget(main);
         main->editor()->typeText("abc");
         main->editor()->Paragraph().setAlignment(Alignment::Left);
-        app::setReadingOrder(form(), 1);
+        form().activeEditor().setBiDiMode(1);
         QCOMPARE(main->editor()->BiDiMode(), 1);
         QCOMPARE(other->editor()->BiDiMode(), 0);
         QCOMPARE(main->editor()->document()->firstBlock().textDirection(), Qt::RightToLeft);
-        app::setReadingOrder(form(), 0);
+        form().activeEditor().setBiDiMode(0);
         QCOMPARE(main->editor()->BiDiMode(), 0);
         QCOMPARE(main->editor()->document()->firstBlock().textDirection(), Qt::LeftToRight);
     }
@@ -655,8 +656,8 @@ private slots:
         select(37, 2);
         action("N63")->trigger();  // bullet
         action("N52")->trigger();  // right
-        form().ruler()->setPosition(Ruler::First, 30);
-        emit form().ruler()->markerReleased(Ruler::First);
+        form().ruler().setPosition(Ruler::First, 30);
+        emit form().ruler().markerReleased(Ruler::First);
 
         const QFont base = editor()->document()->defaultFont();
         const QByteArray rtf = formats::writeRtf(*editor()->document(), base, Qt::black);
@@ -736,7 +737,7 @@ private slots:
 
         // The same through the ruler: the indents go to the paragraphs the
         // selection touches.
-        Ruler *ruler = form().ruler();
+        Ruler *ruler = &form().ruler();
         ruler->resize(rulerWidth, ruler->height());
         editor()->typeText("one\r\ntwo\r\nthree");
         select(0, 6);
@@ -781,7 +782,7 @@ private slots:
         QFETCH(QList<int>, moves);
         QFETCH(int, end);
         QCOMPARE(form().width(), 798);
-        Ruler *ruler = form().ruler();
+        Ruler *ruler = &form().ruler();
         ruler->setPosition(marker, start);
         QLabel *label = ruler->marker(marker);
         QCOMPARE(label->size(), QSize(16, 16));
@@ -796,7 +797,7 @@ private slots:
 
     // From the keyboard: the arrows move the focused marker and apply it.
     void markerKeys() {
-        Ruler *ruler = form().ruler();
+        Ruler *ruler = &form().ruler();
         QLabel *first = ruler->marker(Ruler::First);
         QCOMPARE(first->focusPolicy(), Qt::TabFocus);
         editor()->typeText("one");
@@ -811,7 +812,7 @@ private slots:
     }
 
     void markersKeepTheirPlaceAcrossCaretMovesAndAreSaved() {
-        Ruler *ruler = form().ruler();
+        Ruler *ruler = &form().ruler();
         editor()->typeText("one\r\ntwo");
         sendMouse(ruler->marker(Ruler::First), QEvent::MouseButtonPress, 8);
         sendMouse(ruler->marker(Ruler::First), QEvent::MouseMove, 48);
@@ -835,7 +836,7 @@ private slots:
     void rightMarkerFollowsTheRightEdge() {
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
-        Ruler *ruler = form().ruler();
+        Ruler *ruler = &form().ruler();
         action("miRuler")->trigger();
         QCoreApplication::processEvents();
         QVERIFY(ruler->isVisible());
@@ -860,7 +861,7 @@ private slots:
     }
 
     void markerGlyphs() {
-        Ruler *ruler = form().ruler();
+        Ruler *ruler = &form().ruler();
         QList<QImage> glyphs;
         for (Ruler::Marker m : {Ruler::First, Ruler::Left, Ruler::Right}) {
             QLabel *label = ruler->marker(m);
@@ -900,10 +901,10 @@ private slots:
             g.writeInteger("setup", "FormatTrackRight", stored[2]);
         }
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<TForm1>(live_.get());
-        QCOMPARE(form().ruler()->position(Ruler::First), placed[0]);
-        QCOMPARE(form().ruler()->position(Ruler::Left), placed[1]);
-        QCOMPARE(form().ruler()->position(Ruler::Right), placed[2]);
+        form_ = program::buildEditorWindow(*live_).window;
+        QCOMPARE(form().ruler().position(Ruler::First), placed[0]);
+        QCOMPARE(form().ruler().position(Ruler::Left), placed[1]);
+        QCOMPARE(form().ruler().position(Ruler::Right), placed[2]);
         // The positions read at start are applied to no text.
         QCOMPARE(editor()->Paragraph().FirstIndent(), 0);
         QVERIFY(!sheet()->isModified());

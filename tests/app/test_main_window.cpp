@@ -3,17 +3,18 @@
 #include "app/except_box.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
-#include "app/ruler.h"
 #include "app/sheets.h"
 #include "app/status_panel.h"
 #include "common/error.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/command_surface.h"
 #include "shell/error_handler.h"
 #include "shell/message_box.h"
+#include "shell/ruler.h"
 #include "store/settings_store.h"
 
 #include "fake_dialogs.h"
@@ -68,7 +69,7 @@ private slots:
     void init() {
         dir_ = temporaryProfile();
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<TForm1>(live_.get());
+        form_ = program::buildEditorWindow(*live_).window;
         files_ = {};
         form_->setDialogs(std::make_unique<FakeDialogs>(&files_));
     }
@@ -190,8 +191,8 @@ private slots:
         QVERIFY(editor()->isEmpty());
         QCOMPARE(form().minimumSize(), QSize(615, 315));
         // The ruler starts hidden on a fresh profile; the formatting panel shows.
-        QVERIFY(form().ruler()->isHidden());
-        QVERIFY(!form().formattingPanel()->isHidden());
+        QVERIFY(form().ruler().isHidden());
+        QVERIFY(!form().formattingPanel().isHidden());
     }
 
     void commandTables_data() {
@@ -587,7 +588,7 @@ private slots:
         QFile version(folders::userFile("Velto.txt"));
         QVERIFY(version.open(QIODevice::WriteOnly));
         version.close();
-        form().ruler()->setPosition(app::Ruler::First, 40);
+        form().ruler().setPosition(app::Ruler::First, 40);
         form().show();
         QVERIFY(form().close());
         store::Group g;
@@ -617,20 +618,21 @@ private slots:
             g.writeInteger("setup", "FormatTrackRight", right);
         }
         settings::LiveSettings live;
-        TForm1 form(&live);
-        QCOMPARE(form.ruler()->position(app::Ruler::First), placedFirst);
-        QCOMPARE(form.ruler()->position(app::Ruler::Right), placedRight);
+        program::EditorWindow built = program::buildEditorWindow(live);
+        TForm1 &form = *built.window;
+        QCOMPARE(form.ruler().position(app::Ruler::First), placedFirst);
+        QCOMPARE(form.ruler().position(app::Ruler::Right), placedRight);
     }
 
     void panelCommandsStoreTheirFlag() {
         action("miRuler")->trigger();
-        QVERIFY(!form().ruler()->isHidden());
+        QVERIFY(!form().ruler().isHidden());
         {
             store::Group g;
             QCOMPARE(g.readString("setup", "Check21", ""), QString("0"));
         }
         QMetaObject::invokeMethod(form().findChild<QPushButton *>("sButton1"), "click");
-        QVERIFY(form().formattingPanel()->isHidden());
+        QVERIFY(form().formattingPanel().isHidden());
         store::Group g;
         QCOMPARE(g.readString("setup", "Check22", ""), QString("1"));
         QCOMPARE(g.valueNames("Velto\\setup").size(), 45);  // the whole save command ran
@@ -660,7 +662,7 @@ private slots:
         QCOMPARE(editor()->Text(), QString("abc"));
 
         QTest::keyClick(editor(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
-        QVERIFY(!form().ruler()->isHidden());
+        QVERIFY(!form().ruler().isHidden());
 
         QTest::keyClick(editor(), Qt::Key_Insert);
         QCOMPARE(form().pageControl()->count(), 2);
@@ -694,7 +696,8 @@ private slots:
         // The menu item shows only when the library existed at start.
         QVERIFY(!action("miMainAddons")->isVisible());
         settings::LiveSettings live;
-        TForm1 second(&live);
+        program::EditorWindow built = program::buildEditorWindow(live);
+        TForm1 &second = *built.window;
         QVERIFY(second.commands()->action("miMainAddons")->isVisible());
     }
 

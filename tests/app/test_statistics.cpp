@@ -3,6 +3,7 @@
 #include "app/sheets.h"
 #include "common/date_time.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/command_surface.h"
@@ -93,7 +94,7 @@ private:
     QString panel(int i) { return form_->statusPanel(i)->text(); }
     void startForm() {
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<TForm1>(live_.get());
+        form_ = program::buildEditorWindow(*live_).window;
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }

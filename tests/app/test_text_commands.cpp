@@ -6,6 +6,7 @@
 #include "editing/code_page_conversion.h"
 #include "editing/insertions.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "shell/application.h"
 #include "shell/command_surface.h"
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::LiveSettings> live_;
     std::unique_ptr<app::TForm1> form_;
+    app::Documents *documents_ = nullptr;
     FakeDialogs::Log files_;
 
     app::TForm1 &form() { return *form_; }
@@ -82,7 +84,9 @@ private slots:
     void init() {
         dir_ = temporaryProfile();
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<app::TForm1>(live_.get());
+        program::EditorWindow built = program::buildEditorWindow(*live_);
+        form_ = std::move(built.window);
+        documents_ = built.documents;
         files_ = {};
         form_->setDialogs(std::make_unique<FakeDialogs>(&files_));
     }
@@ -249,9 +253,9 @@ private slots:
         const QString saved = dir_->filePath("with picture.rtf");
         files_.answers << app::FileChoice{saved, 1};
         auto *sheet = form().sheetManager()->activeSheet();
-        QCOMPARE(form().documents()->saveAs(sheet), app::Documents::SaveResult::Saved);
+        QCOMPARE(documents_->saveAs(sheet), app::Documents::SaveResult::Saved);
         // The sheet holds text, so the file opens in a sheet of its own.
-        form().documents()->openFile(saved);
+        documents_->openFile(saved);
         QVERIFY(form().sheetManager()->activeSheet() != sheet);
         QCOMPARE(editor()->Text(), "left " + object + " right");
         QCOMPARE(picturesOf(*editor()->document()), QList<QImage>{testPicture()});

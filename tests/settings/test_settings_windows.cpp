@@ -1,9 +1,8 @@
 #include "app/main_window.h"
-#include "app/ruler.h"
-#include "app/sheet.h"
 #include "app/sheets.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
+#include "program/composition.h"
 #include "settings/live_settings.h"
 #include "settings_ui/file_dialogs.h"
 #include "settings_ui/import_export.h"
@@ -18,6 +17,8 @@
 #include "shell/error_handler.h"
 #include "shell/icons.h"
 #include "shell/message_box.h"
+#include "shell/ruler.h"
+#include "shell/sheet.h"
 #include "store/settings_store.h"
 
 #include "support/messages.h"
@@ -141,8 +142,9 @@ private:
     // The windows as the program creates them at start-up.
     void start(const std::function<void()> &commandLineLoad = {}) {
         live_ = std::make_unique<settings::LiveSettings>();
-        form_ = std::make_unique<app::TForm1>(live_.get());
-        windows_ = new settings::SettingsWindows(*form_, *live_);
+        program::EditorWindow built = program::buildEditorWindow(*live_);
+        windows_ = program::installSettingsWindows(built, *live_);
+        form_ = std::move(built.window);
         live_->load(settings::Owner::PictureEditor);
         windows_->createSetup(commandLineLoad);
         windows_->createConstructor();
@@ -175,9 +177,9 @@ private:
         if (name == "toolbar hidden")
             return form().commands()->toolBar()->isHidden();
         if (name == "ruler hidden")
-            return form().ruler()->isHidden();
+            return form().ruler().isHidden();
         if (name == "formatting panel hidden")
-            return form().formattingPanel()->isHidden();
+            return form().formattingPanel().isHidden();
         if (name == "status bar hidden")
             return form().statusBar()->isHidden();
         if (name == "money green") {
@@ -240,8 +242,8 @@ private slots:
     void freshProfileIsInDesignState() {
         start();
         for (int n = 1; n <= 38; ++n) QCOMPARE(box(n)->isChecked(), n == 21);
-        QVERIFY(form().ruler()->isHidden());
-        QVERIFY(!form().formattingPanel()->isHidden());
+        QVERIFY(form().ruler().isHidden());
+        QVERIFY(!form().formattingPanel().isHidden());
         QCOMPARE(child<QLineEdit>(&setup(), "AutoSaveInterval")->text(), QString("7"));
         QCOMPARE(child<QComboBox>(&setup(), "ComboBoxBidiMod")->currentIndex(), -1);
         QVERIFY(!box(18)->isEnabled());
@@ -255,7 +257,7 @@ private slots:
         QCOMPARE(form().windowTitle(), QString("Текстовый редактор Velto"));
         QVERIFY(!action("N7")->isVisible());
         for (const char *c : {"N19", "N48", "ToolButton17"}) QVERIFY2(action(c)->isEnabled(), c);
-        QVERIFY(child<QPushButton>(form().formattingPanel(), "sBitBtn6")->isEnabled());
+        QVERIFY(child<QPushButton>(&form().formattingPanel(), "sBitBtn6")->isEnabled());
         QVERIFY(!setup().isVisible());
         QCOMPARE(setup().pages()->count(), 6);
         QStringList pages;
@@ -301,9 +303,9 @@ private slots:
     void rulerBox() {
         start();
         box(21)->click();
-        QVERIFY(!form().ruler()->isHidden());
+        QVERIFY(!form().ruler().isHidden());
         box(21)->click();
-        QVERIFY(form().ruler()->isHidden());
+        QVERIFY(form().ruler().isHidden());
     }
 
     // Stored values act at start-up exactly like clicks.
@@ -463,8 +465,8 @@ private slots:
         for (int other = 1; other <= 3; ++other) QCOMPARE(box(other)->isEnabled(), other == n);
         for (const QString &name : disabled) QVERIFY2(!action(name)->isEnabled(), qPrintable(name));
         for (const QString &name : hidden) QVERIFY2(!action(name)->isVisible(), qPrintable(name));
-        QCOMPARE(form().ruler()->isHidden(), n != 3);
-        QCOMPARE(form().formattingPanel()->isHidden(), n != 3);
+        QCOMPARE(form().ruler().isHidden(), n != 3);
+        QCOMPARE(form().formattingPanel().isHidden(), n != 3);
         QCOMPARE(action("N7")->isVisible(), n == 3);
 
         // Off: the caption is the plain one, every item as it was before.
@@ -478,8 +480,8 @@ private slots:
         QVERIFY(!action("N7")->isVisible());
         if (n != 3) {
             // Both panels show, whatever Check21 and Check22 say.
-            QVERIFY(!form().ruler()->isHidden());
-            QVERIFY(!form().formattingPanel()->isHidden());
+            QVERIFY(!form().ruler().isHidden());
+            QVERIFY(!form().formattingPanel().isHidden());
         }
     }
 
@@ -737,7 +739,7 @@ private slots:
         // The change actions ran: the mode is off and the ruler shows.
         QCOMPARE(form().windowTitle(), QString("Текстовый редактор Velto"));
         QVERIFY(box(2)->isEnabled());
-        QVERIFY(!form().ruler()->isHidden());
+        QVERIFY(!form().ruler().isHidden());
         QVERIFY(QFile::exists(store::Store::defaultPath()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
@@ -909,7 +911,7 @@ private slots:
             Group g;
             QVERIFY(!g.keyExists("Velto\\const"));
         }
-        child<QPushButton>(form().formattingPanel(), "sBitBtn6")->click();
+        child<QPushButton>(&form().formattingPanel(), "sBitBtn6")->click();
         QVERIFY(constructor().isVisible());
         button(&constructor(), "sButton1")->click();
         QVERIFY(!constructor().isVisible());
@@ -1061,7 +1063,7 @@ private slots:
         interval->clear();
         QTest::keyClicks(interval, "3");
         button(&setup(), "sButton1")->click();
-        child<QPushButton>(form().formattingPanel(), "sBitBtn6")->click();
+        child<QPushButton>(&form().formattingPanel(), "sBitBtn6")->click();
         constructor().checkBox(19)->click();
         button(&constructor(), "sButton1")->click();
         cleanup();

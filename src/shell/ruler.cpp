@@ -1,4 +1,4 @@
-#include "app/ruler.h"
+#include "shell/ruler.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/sheet.h"
+#include "shell/sheet.h"
 
 #include "editing/sheet_editor.h"
 
