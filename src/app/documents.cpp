@@ -504,7 +504,7 @@ void Documents::autoSaveTick() {
     // Never stack a dialog on one the user is answering.
     if (QApplication::activeModalWidget() || progressForm_->isVisible())
         return;
-    shell_.commandSurface().action(QStringLiteral("ToolButton3"))->trigger();
+    shell_.commandSurface().action("ToolButton3")->trigger();
 }
 
 }  // namespace velto::app

@@ -103,11 +103,11 @@ TForm1::TForm1(settings::LiveSettings *live)
     buildStatusBar();
     mainPanel_ = new TMainPanel(this);
     sheets_ = new SheetManager(this, pageControl_, panels_[4], mainPanel_, live_,
-                               surface_->menu(QStringLiteral("MainPopup")));
+                               surface_->menu("MainPopup"));
 
     // 1. "Удалить лист" is disabled until there is a second sheet.
     bindCommands();
-    sheets_->setDeleteAction(surface_->action(QStringLiteral("ToolButton4")));
+    sheets_->setDeleteAction(surface_->action("ToolButton4"));
 }
 
 void TForm1::completeStartUp(TSplash *splash) {
@@ -120,8 +120,8 @@ void TForm1::completeStartUp(TSplash *splash) {
     fontList_->addItems(fontFamilies());
     fontList_->setCurrentIndex(0);
     // 6. Items for the add-ons that exist at start.
-    surface_->action(QStringLiteral("miFonts"))->setVisible(!fontViewer().isEmpty());
-    surface_->action(QStringLiteral("miMainAddons"))->setVisible(!addons::findLibrary().isEmpty());
+    surface_->action("miFonts")->setVisible(!fontViewer().isEmpty());
+    surface_->action("miMainAddons")->setVisible(!addons::findLibrary().isEmpty());
     // 7.
     if (splash)
         splash->setStatus(QStringLiteral("Загрузка Справки"));
@@ -199,7 +199,7 @@ void TForm1::buildPanels() {
     dop->addStretch();
     dop->addWidget(hide);
 
-    QMenu *lineMenu = surface_->menu(QStringLiteral("PopupLineMenu"));
+    QMenu *lineMenu = surface_->menu("PopupLineMenu");
     connect(underline, &QPushButton::clicked, this,
             [underline, lineMenu] { popupUnder(underline, lineMenu); });
     underline->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -207,19 +207,18 @@ void TForm1::buildPanels() {
         underline, &QWidget::customContextMenuRequested, this,
         [underline, lineMenu](const QPoint &pos) { lineMenu->popup(underline->mapToGlobal(pos)); });
     connect(fill, &QPushButton::clicked, this,
-            [this, fill] { popupUnder(fill, surface_->menu(QStringLiteral("MenuColorToolbar"))); });
-    connect(numbering, &QPushButton::clicked, this, [this, numbering] {
-        popupUnder(numbering, surface_->menu(QStringLiteral("StringNumPopup")));
-    });
+            [this, fill] { popupUnder(fill, surface_->menu("MenuColorToolbar")); });
+    connect(numbering, &QPushButton::clicked, this,
+            [this, numbering] { popupUnder(numbering, surface_->menu("StringNumPopup")); });
     connect(support, &QPushButton::clicked, this,
-            guarded([this] { surface_->action(QStringLiteral("miAbout"))->trigger(); }));
+            guarded([this] { surface_->action("miAbout")->trigger(); }));
     connect(hide, &QPushButton::clicked, this,
             guarded([this] { setFormattingPanelVisible(false, true); }));
 
     ruler_ = new Ruler(central);
     ruler_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ruler_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        surface_->menu(QStringLiteral("PanelHidePopup"))->popup(ruler_->mapToGlobal(pos));
+        surface_->menu("PanelHidePopup")->popup(ruler_->mapToGlobal(pos));
     });
 
     pageControl_ = new QTabWidget(central);
@@ -229,8 +228,7 @@ void TForm1::buildPanels() {
     pageControl_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pageControl_->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) {
-                surface_->menu(QStringLiteral("TabPopUp"))
-                    ->popup(pageControl_->tabBar()->mapToGlobal(pos));
+                surface_->menu("TabPopUp")->popup(pageControl_->tabBar()->mapToGlobal(pos));
             });
 
     layout->addWidget(formattingPanel_);
@@ -262,7 +260,7 @@ void TForm1::buildStatusBar() {
     }
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint &pos) {
-        surface_->menu(QStringLiteral("StatusBarMenu"))->popup(bar->mapToGlobal(pos));
+        surface_->menu("StatusBarMenu")->popup(bar->mapToGlobal(pos));
     });
 }
 
@@ -344,13 +342,13 @@ void TForm1::bindCommands() {
             [this](const QVariant &v) { ruler_->setVisible(!v.toBool()); });
     connect(live_->value(setupCheck(22)), &settings::LiveValue::changed, this,
             [this](const QVariant &v) { formattingPanel_->setVisible(!v.toBool()); });
-    static const char *const toolButtons[20] = {
+    static constexpr CommandId toolButtons[20] = {
         "ToolButton1",  "ToolButton2",  "ToolButton3",  "ToolButton4",  "ToolButton5",
         "ToolButton6",  "ToolButton7",  "ToolButton8",  "ToolButton9",  "ToolButton25",
         "ToolButton10", "ToolButton11", "ToolButton12", "ToolButton13", "ToolButton14",
         "ToolButton15", "ToolButton16", "ToolButton17", "ToolButton18", "ToolButton19"};
     for (int n = 1; n <= 20; ++n) {
-        QAction *button = surface_->action(QString::fromLatin1(toolButtons[n - 1]));
+        QAction *button = surface_->action(toolButtons[n - 1]);
         button->setVisible(live_->flag(settings::constCheck(n)));
         connect(live_->value(settings::constCheck(n)), &settings::LiveValue::changed, button,
                 [button](const QVariant &v) { button->setVisible(v.toBool()); });

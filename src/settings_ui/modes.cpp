@@ -8,15 +8,14 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace velto::settings {
 
 namespace {
 
-QStringList names(std::initializer_list<const char *> list) {
-    QStringList out;
-    for (const char *n : list) out << QString::fromLatin1(n);
-    return out;
-}
+// The programmer's menu, shown only in that mode.
+constexpr app::CommandId kProgrammerMenu = "N7";
 
 }  // namespace
 
@@ -30,24 +29,28 @@ Modes::Modes(app::Shell &shell, LiveSettings &live)
     }
 }
 
-QStringList Modes::disabledItems(Mode mode) {
+std::span<const app::CommandId> Modes::disabledItems(Mode mode) {
+    static constexpr app::CommandId readOnly[] = {
+        "N75",          "N76",          "N78",         "N80",         "N81",         "N82",
+        "N61",          "N62",          "N65",         "N71",         "N72",         "N40",
+        "N41",          "N42",          "N43",         "N44",         "N46",         "N48",
+        "N29",          "N28",          "ToolButton6", "ToolButton8", "ToolButton9", "ToolButton25",
+        "ToolButton10", "ToolButton11", "ToolButton14"};
     if (mode == Mode::ReadOnly)
-        return names({"N75",          "N76",         "N78",         "N80",          "N81",
-                      "N82",          "N61",         "N62",         "N65",          "N71",
-                      "N72",          "N40",         "N41",         "N42",          "N43",
-                      "N44",          "N46",         "N48",         "N29",          "N28",
-                      "ToolButton6",  "ToolButton8", "ToolButton9", "ToolButton25", "ToolButton10",
-                      "ToolButton11", "ToolButton14"});
+        return readOnly;
     return {};
 }
 
-QStringList Modes::hiddenItems(Mode mode) {
+std::span<const app::CommandId> Modes::hiddenItems(Mode mode) {
+    static constexpr app::CommandId readOnly[] = {"N138"};
+    static constexpr app::CommandId beginner[] = {
+        "ToolButton13", "ToolButton14", "N98",  "N99", "N192", "N62", "N65", "N43",
+        "N44",          "N48",          "N138", "N22", "N21",  "N26", "N28", "N200"};
     switch (mode) {
         case Mode::ReadOnly:
-            return names({"N138"});
+            return readOnly;
         case Mode::Beginner:
-            return names({"ToolButton13", "ToolButton14", "N98", "N99", "N192", "N62", "N65", "N43",
-                          "N44", "N48", "N138", "N22", "N21", "N26", "N28", "N200"});
+            return beginner;
         case Mode::Programmer:
             return {};
     }
@@ -72,20 +75,20 @@ void Modes::switchMode(Mode mode, bool on) {
     if (on) {
         // A mode switched on twice keeps the states from before the first time.
         const bool first = saved.isEmpty();
-        for (const QString &name : disabledItems(mode)) {
+        for (app::CommandId name : disabledItems(mode)) {
             QAction *a = commands.action(name);
             if (first)
                 saved.append({a, a->isEnabled()});
             a->setEnabled(false);
         }
-        for (const QString &name : hiddenItems(mode)) {
+        for (app::CommandId name : hiddenItems(mode)) {
             QAction *a = commands.action(name);
             if (first)
                 saved.append({a, a->isVisible()});
             a->setVisible(false);
         }
         if (mode == Mode::Programmer) {
-            commands.action(QStringLiteral("N7"))->setVisible(true);
+            commands.action(kProgrammerMenu)->setVisible(true);
         } else {
             shell_.ruler().hide();
             shell_.formattingPanel().hide();
@@ -94,23 +97,26 @@ void Modes::switchMode(Mode mode, bool on) {
         return;
     }
 
-    const QStringList disabled = disabledItems(mode);
+    const std::span<const app::CommandId> disabled = disabledItems(mode);
+    const auto is = [](const QAction *action, app::CommandId id) {
+        return action->objectName() == QLatin1String(id.name());
+    };
     for (const Saved &s : saved) {
         if (!s.action)
             continue;
-        const QString name = s.action->objectName();
-        if (disabled.contains(name))
+        if (std::any_of(disabled.begin(), disabled.end(),
+                        [&](app::CommandId id) { return is(s.action, id); }))
             s.action->setEnabled(s.state);
-        else if (name == QLatin1String("ToolButton13"))  // the toolbar constructor's choice wins
+        else if (is(s.action, "ToolButton13"))  // the toolbar constructor's choice wins
             s.action->setVisible(live_.flag(constCheck(14)));
-        else if (name == QLatin1String("ToolButton14"))
+        else if (is(s.action, "ToolButton14"))
             s.action->setVisible(live_.flag(constCheck(15)));
         else
             s.action->setVisible(s.state);
     }
     saved.clear();
     if (mode == Mode::Programmer) {
-        commands.action(QStringLiteral("N7"))->setVisible(false);
+        commands.action(kProgrammerMenu)->setVisible(false);
     } else {
         shell_.ruler().show();
         shell_.formattingPanel().show();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "shell/command_ids.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <span>
 
 class QAction;
 
@@ -27,8 +31,8 @@ public:
     Modes(app::Shell &shell, LiveSettings &live);
 
     // The items each mode withdraws, by object name.
-    static QStringList disabledItems(Mode mode);
-    static QStringList hiddenItems(Mode mode);
+    static std::span<const app::CommandId> disabledItems(Mode mode);
+    static std::span<const app::CommandId> hiddenItems(Mode mode);
     static QString captionTag(Mode mode);
 
 private:

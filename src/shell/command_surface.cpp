@@ -116,7 +116,10 @@ CommandSurface::CommandSurface(QMainWindow *window) : QObject(window), window_(w
 void CommandSurface::setMenuIcons() {
     // The same standard pictures as the toolbar's, for the items whose meaning
     // a standard icon names.
-    const std::pair<const char *, const char *> icons[] = {
+    const struct {
+        CommandId name;
+        const char *icon;
+    } icons[] = {
         {"miNewDocument", "document-new"},
         {"miOpen", "document-open"},
         {"miSave", "document-save"},
@@ -156,26 +159,26 @@ void CommandSurface::setMenuIcons() {
     for (const auto &[name, icon] : icons) {
         const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
         if (!themed.isNull())
-            action(QString::fromLatin1(name))->setIcon(themed);
+            action(name)->setIcon(themed);
     }
 }
 
-QAction *CommandSurface::action(const QString &name) const {
+QAction *CommandSurface::actionNamed(const QString &name) const {
     QAction *a = actions_.value(name);
     if (!a)
         throw Error(QStringLiteral("Нет команды «%1».").arg(name));
     return a;
 }
 
-QMenu *CommandSurface::menu(const QString &name) const {
+QMenu *CommandSurface::menuNamed(const QString &name) const {
     QMenu *m = menus_.value(name);
     if (!m)
         throw Error(QStringLiteral("Нет меню «%1».").arg(name));
     return m;
 }
 
-QToolButton *CommandSurface::toolButton(const QString &name) const {
-    return qobject_cast<QToolButton *>(toolBar_->widgetForAction(action(name)));
+QToolButton *CommandSurface::toolButtonNamed(const QString &name) const {
+    return qobject_cast<QToolButton *>(toolBar_->widgetForAction(actionNamed(name)));
 }
 
 QAction *CommandSurface::add(QMenu *menu, CommandId name, const QString &caption,
@@ -523,8 +526,11 @@ void CommandSurface::buildToolBar() {
     }
     // The two drop-down buttons open their menus on any click: the button
     // itself has no command of its own.
-    for (auto [button, menuName] : {std::pair{"ToolButton10", "TextStylePopup"},
-                                    std::pair{"ToolButton11", "ShriftStylePopup"}}) {
+    const struct {
+        CommandId button;
+        CommandId menuName;
+    } dropDowns[] = {{"ToolButton10", "TextStylePopup"}, {"ToolButton11", "ShriftStylePopup"}};
+    for (auto [button, menuName] : dropDowns) {
         QToolButton *tb = toolButton(button);
         tb->setMenu(menu(menuName));
         tb->setPopupMode(QToolButton::InstantPopup);

@@ -35,10 +35,16 @@ class CommandSurface : public QObject {
 public:
     explicit CommandSurface(QMainWindow *window);
 
-    QAction *action(const QString &name) const;
-    QMenu *menu(const QString &name) const;
+    // Commands named in code are checked while compiling; the ...Named forms
+    // take names known only at run time (tables of tests, stored lists) and
+    // throw velto::Error for a name the surface does not have.
+    QAction *action(CommandId name) const { return actionNamed(name); }
+    QMenu *menu(CommandId name) const { return menuNamed(name); }
+    QToolButton *toolButton(CommandId name) const { return toolButtonNamed(name); }
+    QAction *actionNamed(const QString &name) const;
+    QMenu *menuNamed(const QString &name) const;
+    QToolButton *toolButtonNamed(const QString &name) const;
     QToolBar *toolBar() const { return toolBar_; }
-    QToolButton *toolButton(const QString &name) const;
 
     // Enables the command and runs the handler, guarded, on each trigger.
     // The handler may take the signal's `checked` argument or none.

@@ -64,7 +64,7 @@ private:
     app::SheetManager &sheets() { return *form_->sheetManager(); }
     Sheet *active() { return sheets().activeSheet(); }
     QString file(const QString &name) { return dir_->filePath(name); }
-    QAction *action(const QString &name) { return form_->commands()->action(name); }
+    QAction *action(const QString &name) { return form_->commands()->actionNamed(name); }
     void choose(const QString &path, int type = 1) { files_.answers << FileChoice{path, type}; }
 
 private slots:
@@ -383,10 +383,10 @@ private slots:
         settings::LiveSettings live;
         program::EditorWindow built = program::buildEditorWindow(live);
         app::TForm1 &form = *built.window;
-        QCOMPARE(form.commands()->action("acReopenAction1")->text(), QString("/x/one.txt"));
-        QVERIFY(form.commands()->action("acReopenAction1")->isVisible());
-        QVERIFY(!form.commands()->action("acReopenAction2")->isVisible());
-        QVERIFY(!form.commands()->action("acReopenAction10")->isVisible());  // beyond the file
+        QCOMPARE(form.commands()->actionNamed("acReopenAction1")->text(), QString("/x/one.txt"));
+        QVERIFY(form.commands()->actionNamed("acReopenAction1")->isVisible());
+        QVERIFY(!form.commands()->actionNamed("acReopenAction2")->isVisible());
+        QVERIFY(!form.commands()->actionNamed("acReopenAction10")->isVisible());  // beyond the file
     }
 
     // A recent list that is no regular file, or is far too large to be one,
@@ -415,7 +415,7 @@ private slots:
         program::EditorWindow built = program::buildEditorWindow(live);
         app::TForm1 &form = *built.window;
         for (int i = 1; i <= 10; ++i)
-            QCOMPARE(form.commands()->action(QString("acReopenAction%1").arg(i))->text(),
+            QCOMPARE(form.commands()->actionNamed(QString("acReopenAction%1").arg(i))->text(),
                      QString("Недавний"));
     }
 

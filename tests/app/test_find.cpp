@@ -62,7 +62,7 @@ private:
     app::FindDialog &findDialog() { return *commands().findDialog(); }
     app::ReplaceDialog &replaceDialog() { return *commands().replaceDialog(); }
     app::TMainPanel &panel() { return *form().mainPanel(); }
-    QAction *action(const char *name) { return form().commands()->action(name); }
+    QAction *action(const char *name) { return form().commands()->actionNamed(name); }
     editing::SheetEditor *editor() { return form().sheetManager()->activeSheet()->editor(); }
     void setText(const QString &text) {
         editor()->Clear();
@@ -689,7 +689,7 @@ private slots:
 
     void commandsAreEnabled() {
         QFETCH(QString, name);
-        QVERIFY(form().commands()->action(name)->isEnabled());
+        QVERIFY(form().commands()->actionNamed(name)->isEnabled());
     }
 };
 

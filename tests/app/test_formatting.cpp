@@ -116,7 +116,7 @@ private:
     TForm1 &form() { return *form_; }
     app::Sheet *sheet() { return form_->sheetManager()->activeSheet(); }
     editing::SheetEditor *editor() { return sheet()->editor(); }
-    QAction *action(const QString &name) { return form_->commands()->action(name); }
+    QAction *action(const QString &name) { return form_->commands()->actionNamed(name); }
     QSpinBox *sizeBox() { return form_->findChild<QSpinBox *>("SpinEdit1"); }
     QComboBox *fontList() { return form_->findChild<QComboBox *>("sCombo1"); }
     void select(int start, int length) {
@@ -213,7 +213,7 @@ private slots:
     void styleMenus() {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
-        QMenu *m = form().commands()->menu(menu);
+        QMenu *m = form().commands()->menuNamed(menu);
         QCOMPARE(itemsOf(m), items);
         for (QAction *a : m->actions())
             if (!a->isSeparator())
@@ -239,7 +239,7 @@ private slots:
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         auto *b = form().findChild<QPushButton *>(button);
-        QMenu *m = form().commands()->menu(menu);
+        QMenu *m = form().commands()->menuNamed(menu);
         QMetaObject::invokeMethod(b, "click");
         QVERIFY(m->isVisible());
         QCOMPARE(m->pos(), b->mapToGlobal(QPoint(-1, b->height())));

@@ -57,7 +57,7 @@ private:
 
     TForm1 &form() { return *form_; }
     app::SheetManager &sheets() { return *form_->sheetManager(); }
-    QAction *action(const char *name) { return form_->commands()->action(name); }
+    QAction *action(const char *name) { return form_->commands()->actionNamed(name); }
     editing::SheetEditor *editor() { return sheets().activeSheet()->editor(); }
     void type(const QString &text) { editor()->typeText(text); }
     Sheet *newSheet(const QString &name) {
@@ -142,17 +142,17 @@ private slots:
                 keys.insert(key);
             }
         }
-        QCOMPARE(form().commands()->action("miFile")->text(), QString("&Файл"));
+        QCOMPARE(form().commands()->actionNamed("miFile")->text(), QString("&Файл"));
 
         form().show();
         QVERIFY(QTest::qWaitForWindowActive(&form()));
-        QMenu *file = form().commands()->menu("miFile");
+        QMenu *file = form().commands()->menuNamed("miFile");
         QTest::keyClick(&form(), Qt::Key_F10);
         QTRY_VERIFY(file->isVisible());
         QTest::keyClick(file, Qt::Key_Escape);
         QTest::keyClick(form().menuBar(), Qt::Key_Escape);
         QTRY_VERIFY(!file->isVisible());
-        QMenu *edit = form().commands()->menu("miEdit");
+        QMenu *edit = form().commands()->menuNamed("miEdit");
         const auto keyP = Qt::Key(QChar(u'П').unicode());
         QTest::sendKeyEvent(QTest::Press, editor(), keyP, QStringLiteral("п"), Qt::AltModifier);
         QTest::sendKeyEvent(QTest::Release, editor(), keyP, QStringLiteral("п"), Qt::AltModifier);
@@ -301,7 +301,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, shortcut);
         QFETCH(int, enabled);
-        QAction *a = form().commands()->action(name);
+        QAction *a = form().commands()->actionNamed(name);
         QCOMPARE(app::shownCaption(a->text()), caption);
         QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
         if (enabled >= 0)
@@ -348,7 +348,7 @@ private slots:
             if (!a->isSeparator())
                 QCOMPARE(form().commands()->toolBar()->widgetForAction(a)->accessibleName(),
                          a->toolTip());
-        QCOMPARE(form().commands()->toolButton("ToolButton11")->menu()->objectName(),
+        QCOMPARE(form().commands()->toolButtonNamed("ToolButton11")->menu()->objectName(),
                  QString("ShriftStylePopup"));
     }
 
@@ -698,7 +698,7 @@ private slots:
         settings::LiveSettings live;
         program::EditorWindow built = program::buildEditorWindow(live);
         TForm1 &second = *built.window;
-        QVERIFY(second.commands()->action("miMainAddons")->isVisible());
+        QVERIFY(second.commands()->actionNamed("miMainAddons")->isVisible());
     }
 
     void errorWindow() {

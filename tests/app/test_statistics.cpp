@@ -106,7 +106,7 @@ private:
         file.write(QByteArray(bytes, 'x'));
         return path;
     }
-    void trigger(const char *name) { form_->commands()->action(name)->trigger(); }
+    void trigger(const char *name) { form_->commands()->actionNamed(name)->trigger(); }
 
 private slots:
     void init() { dir_ = temporaryProfile(); }

@@ -73,7 +73,7 @@ private:
     FakeDialogs::Log files_;
 
     app::TForm1 &form() { return *form_; }
-    QAction *action(const QString &name) { return form_->commands()->action(name); }
+    QAction *action(const QString &name) { return form_->commands()->actionNamed(name); }
     editing::SheetEditor *editor() { return form_->sheetManager()->activeSheet()->editor(); }
     void run(const QString &name) {
         QVERIFY2(action(name)->isEnabled(), qPrintable(name));

@@ -126,7 +126,7 @@ private:
     TSetup &setup() { return *windows_->setup(); }
     settings::TConstructor1 &constructor() { return *windows_->constructor(); }
     settings::TImportExport &importExport() { return *windows_->importExport(); }
-    QAction *action(const QString &name) { return form_->commands()->action(name); }
+    QAction *action(const QString &name) { return form_->commands()->actionNamed(name); }
     QCheckBox *box(int n) { return setup().checkBox(n); }
     template <typename T>
     T *child(QWidget *parent, const char *name) {
@@ -209,7 +209,7 @@ private slots:
             try {
                 a = action(n);
             } catch (const Error &) {
-                QVERIFY2(form().commands()->menu(n), qPrintable(n));  // a popup menu
+                QVERIFY2(form().commands()->menuNamed(n), qPrintable(n));  // a popup menu
                 continue;
             }
             QVERIFY2(a, qPrintable(n));
