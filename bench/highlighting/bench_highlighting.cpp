@@ -25,8 +25,8 @@
 #include <optional>
 #include <vector>
 
-using velto::editing::KeywordLanguage;
 using velto::editing::SheetEditor;
+using velto::text::KeywordLanguage;
 
 namespace {
 

@@ -25,8 +25,8 @@ namespace velto::app {
 
 namespace {
 
-using editing::CodePageConversion;
-using editing::KeywordLanguage;
+using text::CodePageConversion;
+using text::KeywordLanguage;
 
 void convert(Shell &shell, CodePageConversion conversion) {
     if (!editing::convertEditor(shell.activeEditor(), conversion))

@@ -36,7 +36,7 @@ namespace {
 
 QString ansiText(const QByteArray &bytes) {
     QString out;
-    for (const char b : bytes) out.append(editing::ByteCodePage::ansi().decode(std::uint8_t(b)));
+    for (const char b : bytes) out.append(text::ByteCodePage::ansi().decode(std::uint8_t(b)));
     return out;
 }
 
