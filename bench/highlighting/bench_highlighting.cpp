@@ -150,7 +150,7 @@ int main(int argc, char **argv) {
                                          Qt::black);
             editor.document()->documentLayout()->documentSize();  // loading laid out
             // The status bar's counts follow every sheet's document.
-            velto::app::DocumentStatistics::of(editor.document());
+            velto::text::DocumentStatistics::of(editor.document());
             QApplication::processEvents();
             chars = editor.textLength();
 

@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <vector>
 
-using velto::app::DocumentStatistics;
-using velto::app::TextCounts;
 using velto::editing::SheetEditor;
+using velto::text::DocumentStatistics;
+using velto::text::TextCounts;
 
 namespace {
 

@@ -177,7 +177,7 @@ Documents::Documents(Shell &shell, SheetManager &sheets)
     c.bind("miSendFolder", [this] { moveCommand(); });
     c.bind("miCopyPath", [this] { copyPathCommand(); });
     c.bind("miFileProperties", [this] { propertiesCommand(); });
-    for (int i = 0; i < RecentList::kSize; ++i)
+    for (int i = 0; i < settings::RecentList::kSize; ++i)
         c.bind(CommandId::recent(i), [this, i] { reopen(i); });
 
     sheets_.setSaveHandler(
@@ -461,7 +461,7 @@ void Documents::reopen(int index) {
 void Documents::loadRecentList() {
     // Without a list the ten placeholders stay as they are designed: visible.
     if (!QFileInfo::exists(recentListFile())) {
-        for (int i = 0; i < RecentList::kSize; ++i)
+        for (int i = 0; i < settings::RecentList::kSize; ++i)
             shell_.commandSurface().action(CommandId::recent(i))->setVisible(true);
         return;
     }
@@ -474,7 +474,7 @@ void Documents::saveRecentList() const {
 }
 
 void Documents::updateRecentMenu() {
-    for (int i = 0; i < RecentList::kSize; ++i) {
+    for (int i = 0; i < settings::RecentList::kSize; ++i) {
         QAction *item = shell_.commandSurface().action(CommandId::recent(i));
         // A path's "&" is shown as itself, not as a mnemonic mark.
         item->setText(QString(recent_.entry(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));

@@ -43,7 +43,7 @@ public:
     void copyPathCommand();    // "Копировать путь"
     void propertiesCommand();  // "Свойства файла"
 
-    const RecentList &recentList() const { return recent_; }
+    const settings::RecentList &recentList() const { return recent_; }
     void addRecent(const QString &path);
     void reopen(int index);
     void loadRecentList();
@@ -71,7 +71,7 @@ private:
     SheetManager &sheets_;
     TProgressForm *progressForm_;
     QTimer *autoSaveTimer_;
-    RecentList recent_;
+    settings::RecentList recent_;
     int openTypeIndex_ = 7;
     int saveTypeIndex_ = 9;
     QString defaultExtension_ = QStringLiteral("rtf");

@@ -49,9 +49,9 @@ void FindCommands::focusEditor() {
 
 bool FindCommands::findStep(const QString &what, bool findNext, QWidget *asker) {
     editing::SheetEditor &e = editor();
-    const TextSearch::Result found = search_.find(e.Text(), what, findNext);
-    if (found.outcome != TextSearch::Outcome::Found) {
-        serviceMessage(asker, TextSearch::warning(found.outcome, what), MessageIcon::Warning);
+    const text::TextSearch::Result found = search_.find(e.Text(), what, findNext);
+    if (found.outcome != text::TextSearch::Outcome::Found) {
+        serviceMessage(asker, text::TextSearch::warning(found.outcome, what), MessageIcon::Warning);
         return false;
     }
     e.setSelStart(found.start);
@@ -89,12 +89,14 @@ void FindCommands::replaceAll(const QString &what, const QString &with) {
     editing::SheetEditor &e = editor();
     if (what.isEmpty() || e.isReadOnly())
         return;
-    const ReplacePlan plan = planReplaceAll(e.Text(), what, e.SelStart(), e.SelLength());
+    const text::ReplacePlan plan =
+        text::planReplaceAll(e.Text(), what, e.SelStart(), e.SelLength());
     // The search that ends every replace-all finds nothing.
     search_.reset();
     if (app::replaceAll(e, plan, int(what.size()), with) > 0)
         focusEditor();
-    serviceMessage(replaceDialog_, TextSearch::warning(TextSearch::Outcome::NotFound, what),
+    serviceMessage(replaceDialog_,
+                   text::TextSearch::warning(text::TextSearch::Outcome::NotFound, what),
                    MessageIcon::Warning);
 }
 

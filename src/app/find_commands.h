@@ -31,7 +31,7 @@ public:
     // The find commands installed on a main window.
     static FindCommands *of(const QWidget &window);
 
-    TextSearch &search() { return search_; }
+    text::TextSearch &search() { return search_; }
     FindDialog *findDialog() const { return findDialog_; }
     ReplaceDialog *replaceDialog() const { return replaceDialog_; }
 
@@ -57,7 +57,7 @@ private:
 
     Shell &shell_;
     TMainPanel &panel_;
-    TextSearch search_;
+    text::TextSearch search_;
     FindDialog *findDialog_;
     ReplaceDialog *replaceDialog_;
     UrlOpener openUrl_;

@@ -24,7 +24,7 @@ bool replaceSelection(editing::SheetEditor &editor, const QString &text) {
     return true;
 }
 
-int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length,
+int replaceAll(editing::SheetEditor &editor, const text::ReplacePlan &plan, int length,
                const QString &text) {
     if (editor.isReadOnly() || plan.starts.empty())
         return 0;

@@ -20,7 +20,7 @@ bool replaceSelection(editing::SheetEditor &editor, const QString &text);
 // Qt lays the result out afterwards in steps, as after a load, and the view
 // returns to the text it showed once the layout has reached it. A protected
 // editor is left as it is. Returns the number of ranges replaced.
-int replaceAll(editing::SheetEditor &editor, const ReplacePlan &plan, int length,
+int replaceAll(editing::SheetEditor &editor, const text::ReplacePlan &plan, int length,
                const QString &text);
 
 }  // namespace velto::app

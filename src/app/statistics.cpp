@@ -43,9 +43,9 @@ public:
 private:
     void follow(Sheet *sheet) {
         disconnect(watched_);
-        statistics_ = sheet ? DocumentStatistics::of(sheet->editor()->document()) : nullptr;
+        statistics_ = sheet ? text::DocumentStatistics::of(sheet->editor()->document()) : nullptr;
         if (statistics_)
-            watched_ = connect(statistics_, &DocumentStatistics::changed, this,
+            watched_ = connect(statistics_, &text::DocumentStatistics::changed, this,
                                &StatusStatistics::schedule);
         schedule();
     }
@@ -64,12 +64,13 @@ private:
     void update() {
         if (!statistics_)
             return;
-        const TextCounts counts = statistics_->counts();
-        show(StatusPanelId::CharsWithoutBreaks, charsWithoutBreaksText(counts.charsWithoutBreaks));
-        show(StatusPanelId::CharsWithBreaks, charsWithBreaksText(counts.charsWithBreaks));
-        show(StatusPanelId::Lines, linesText(counts.lines));
+        const text::TextCounts counts = statistics_->counts();
+        show(StatusPanelId::CharsWithoutBreaks,
+             text::charsWithoutBreaksText(counts.charsWithoutBreaks));
+        show(StatusPanelId::CharsWithBreaks, text::charsWithBreaksText(counts.charsWithBreaks));
+        show(StatusPanelId::Lines, text::linesText(counts.lines));
         if (!shell_.settings().flag(Setting::CheckBoxWord))
-            show(StatusPanelId::Words, wordsText(counts.words));
+            show(StatusPanelId::Words, text::wordsText(counts.words));
     }
 
     // "Информация о файле".
@@ -84,20 +85,20 @@ private:
         }
         // The counts are taken now, words included whatever the status bar
         // shows, and with the layout finished so the lines are exact.
-        const TextCounts counts =
-            DocumentStatistics::of(sheet->editor()->document())->exactCounts();
-        FileFacts facts;
+        const text::TextCounts counts =
+            text::DocumentStatistics::of(sheet->editor()->document())->exactCounts();
+        text::FileFacts facts;
         facts.path = path;
         facts.size = info.size();
         facts.modified = info.lastModified();
         facts.mountPoint = QStorageInfo(path).rootPath();
-        showMessage(&shell_.window(), {QStringLiteral("Velto"), fileReport(facts, counts),
+        showMessage(&shell_.window(), {QStringLiteral("Velto"), text::fileReport(facts, counts),
                                        MessageIcon::None, MessageButtons::Ok});
     }
 
     Shell &shell_;
     QTimer refresh_;
-    QPointer<DocumentStatistics> statistics_;
+    QPointer<text::DocumentStatistics> statistics_;
     QMetaObject::Connection watched_;
 };
 

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-namespace velto::app {
+namespace velto::settings {
 
 const QString RecentList::kPlaceholder = QStringLiteral("Недавний");
 
@@ -49,4 +49,4 @@ void RecentList::save(const QString &file) const {
         file, bytes, QStringLiteral("Не удалось записать список недавних документов «%1»: %2"));
 }
 
-}  // namespace velto::app
+}  // namespace velto::settings

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velto::app {
+namespace velto::settings {
 
 // The ten most recent documents, newest first. An unused slot holds the
 // placeholder "Недавний".
@@ -33,4 +33,4 @@ private:
     QStringList entries_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::settings

@@ -2,7 +2,7 @@
 
 #include <QStringView>
 
-namespace velto::app {
+namespace velto::text {
 
 TextSearch::Result TextSearch::find(const QString &text, const QString &what, bool findNext) {
     if (position_ == 0)
@@ -56,4 +56,4 @@ ReplacePlan planReplaceAll(const QString &text, const QString &what, int selStar
     return plan;
 }
 
-}  // namespace velto::app
+}  // namespace velto::text

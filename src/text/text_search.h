@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace velto::app {
+namespace velto::text {
 
 // Plain searching in a sheet's text: exact and case-sensitive, from the start
 // forwards. Positions are those of SheetEditor::Text() (a line break counts
@@ -53,4 +53,4 @@ struct ReplacePlan {
 };
 ReplacePlan planReplaceAll(const QString &text, const QString &what, int selStart, int selLength);
 
-}  // namespace velto::app
+}  // namespace velto::text

@@ -17,7 +17,7 @@
 #include <array>
 #include <climits>
 
-namespace velto::app {
+namespace velto::text {
 
 namespace {
 
@@ -505,4 +505,4 @@ TextCounts DocumentStatistics::recount(const QTextDocument &document) {
     return counts;
 }
 
-}  // namespace velto::app
+}  // namespace velto::text

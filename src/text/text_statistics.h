@@ -11,7 +11,7 @@
 class QTextBlock;
 class QTextDocument;
 
-namespace velto::app {
+namespace velto::text {
 
 // The characters that end a word: TAB, LF, CR, blank and
 // ! ( ) , - . / : ; ? [ \ ] { | }. Every other character belongs to words.
@@ -137,4 +137,4 @@ private:
     qint64 workTime_ = 0;
 };
 
-}  // namespace velto::app
+}  // namespace velto::text

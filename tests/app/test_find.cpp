@@ -34,8 +34,8 @@
 using namespace velto;
 using app::Answer;
 using app::Message;
-using app::TextSearch;
 using app::TForm1;
+using text::TextSearch;
 
 namespace {
 
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, selStart);
         QFETCH(int, selLength);
         QFETCH(QList<int>, starts);
-        const app::ReplacePlan plan = app::planReplaceAll(text, what, selStart, selLength);
+        const text::ReplacePlan plan = text::planReplaceAll(text, what, selStart, selLength);
         QCOMPARE(QList<int>(plan.starts.begin(), plan.starts.end()), starts);
     }
 

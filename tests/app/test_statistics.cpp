@@ -31,12 +31,12 @@
 
 using namespace velto;
 using app::Answer;
-using app::DocumentStatistics;
 using app::Message;
 using app::Sheet;
-using app::TextCounts;
 using app::TForm1;
 using editing::SheetEditor;
+using text::DocumentStatistics;
+using text::TextCounts;
 
 namespace {
 
@@ -45,7 +45,7 @@ namespace {
 // length and the line list's count.
 TextCounts reference(const SheetEditor &editor) {
     TextCounts c;
-    c.words = app::countWords(editor.Text());
+    c.words = text::countWords(editor.Text());
     c.charsWithoutBreaks = editor.linesText().remove(QStringLiteral("\r\n")).size();
     c.charsWithBreaks = editor.Text().size();
     c.lines = editor.lineCount();
@@ -138,7 +138,7 @@ private slots:
     void wordCount() {
         QFETCH(QString, text);
         QFETCH(qint64, words);
-        QCOMPARE(app::countWords(text), words);
+        QCOMPARE(text::countWords(text), words);
         // The same through a document kept up to date.
         SheetEditor editor;
         editor.typeText(text);
@@ -414,7 +414,7 @@ private slots:
             d,
             QStringLiteral("Кол-во слов:  5"),
             d,
-            QStringLiteral("Файл создан : ") + app::reportDate(info.lastModified()),
+            QStringLiteral("Файл создан : ") + text::reportDate(info.lastModified()),
             d,
             QStringLiteral("Имя файла: отчёт.v1.txt"),
             d,
@@ -468,7 +468,7 @@ private slots:
     void reportDate() {
         QFETCH(QDateTime, when);
         QFETCH(QString, expected);
-        QCOMPARE(app::reportDate(when), expected);
+        QCOMPARE(text::reportDate(when), expected);
     }
 
     void reportNamesAndFolders_data() {
@@ -500,7 +500,7 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(QString, folder);
         const QStringList lines =
-            app::fileReport({path, 5, {}, QStringLiteral("/")}, {}).split(QStringLiteral("\r\n"));
+            text::fileReport({path, 5, {}, QStringLiteral("/")}, {}).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 22);
         QCOMPARE(lines[13], QStringLiteral("Имя файла: ") + name);
         QCOMPARE(lines[15], QStringLiteral("Расширение файла: ") + extension);
