@@ -140,6 +140,8 @@ def probe(args, display, *words, timeout=None):
     out = subprocess.run([args.probe, *map(str, words)], env=display.env, capture_output=True,
                          text=True, timeout=timeout)
     if out.returncode != 0:
+        print("xprobe %s: %s" % (" ".join(map(str, words)), out.stderr.strip() or "timed out"),
+              file=sys.stderr)
         return None
     return out.stdout.split()
 

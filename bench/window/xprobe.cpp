@@ -42,7 +42,9 @@ std::int64_t nowNs() {
         .count();
 }
 
-double msSince(std::int64_t t0) { return double(nowNs() - t0) / 1e6; }
+double msSince(std::int64_t t0) {
+    return double(nowNs() - t0) / 1e6;
+}
 
 [[noreturn]] void fail(const char *what) {
     std::fprintf(stderr, "xprobe: %s\n", what);
@@ -117,7 +119,8 @@ public:
                                  unsigned(width_), unsigned(height_));
         if (!image_)
             fail("no shared-memory image");
-        shm_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * height_, IPC_CREAT | 0600);
+        shm_.shmid =
+            shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * height_, IPC_CREAT | 0600);
         shm_.shmaddr = image_->data = static_cast<char *>(shmat(shm_.shmid, nullptr, 0));
         shm_.readOnly = False;
         XShmAttach(display, &shm_);
@@ -136,8 +139,8 @@ public:
             return {};
         std::vector<std::uint32_t> pixels(size_t(width_) * height_);
         for (int y = 0; y < height_; ++y)
-            std::memcpy(&pixels[size_t(y) * width_], image_->data + size_t(y) * image_->bytes_per_line,
-                        size_t(width_) * 4);
+            std::memcpy(&pixels[size_t(y) * width_],
+                        image_->data + size_t(y) * image_->bytes_per_line, size_t(width_) * 4);
         return pixels;
     }
 
@@ -243,6 +246,9 @@ int main(int argc, char **argv) {
     display = XOpenDisplay(nullptr);
     if (!display)
         fail("no display");
+    // Windows come and go while the tree is walked (a splash screen closing);
+    // Xlib's default handler would end the probe at the first such error.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     const std::string action = argv[1];
     if (action == "window" && argc >= 4) {
         const long pid = std::atol(argv[2]);

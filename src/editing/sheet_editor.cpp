@@ -47,6 +47,11 @@ SheetEditor::SheetEditor(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setBaseFont(QFont(QStringLiteral("Arial"), 10), Qt::black);
     document()->setUndoRedoEnabled(true);
+    // A paragraph runs in the editor's reading order unless its own format
+    // says otherwise. Left to Qt's guess, every layout pass would also scan
+    // each paragraph's text for its first strong character, which on every
+    // keystroke in a large document costs more than the rest of the pass.
+    setBiDiMode(0);
 
     // contentsChange (unlike contentsChanged) is not sent when the link overlay
     // redraws, so it tells real edits of text and formats apart.
