@@ -4,6 +4,7 @@
 #include "formats/rtf/parser.h"
 #include "formats/rtf/text_sink.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace velto::formats {
@@ -26,6 +27,16 @@ bool readRtf(const QByteArray &data, QTextDocument &document, const QFont &baseF
     document.setUndoRedoEnabled(false);
     document.clear();
     {
+        // One edit for the whole read: outside an edit, every insertion
+        // also works out the caret's x in its paragraph, which lays the
+        // paragraph out again, so a paragraph of many runs took time
+        // quadratic in their number. A layout attached to the document sees
+        // one change at the end instead of one per run.
+        struct EditBlock {
+            QTextCursor cursor;
+            explicit EditBlock(QTextDocument &d) : cursor(&d) { cursor.beginEditBlock(); }
+            ~EditBlock() { cursor.endEditBlock(); }
+        } edit(document);
         // The sink needs the tables the parser fills; both live together.
         struct Holder : Sink {
             DocumentSink *inner = nullptr;
