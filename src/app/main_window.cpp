@@ -413,7 +413,9 @@ void TForm1::refreshCommand() {
 
 void TForm1::selectAllCommand() {
     editing::SheetEditor *editor = sheets_->activeSheet()->editor();
-    if (editor->Text().isEmpty()) {
+    // Asked of the document, not of its text: building the text of a large
+    // document only to see whether it is empty took longer than selecting.
+    if (editor->document()->isEmpty()) {
         serviceMessage(this, QStringLiteral("Нечего выделять!"), MessageIcon::None);
         return;
     }
