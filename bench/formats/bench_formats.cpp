@@ -1,5 +1,5 @@
-// Load and save speed of the document formats in MB/s, with the process's
-// peak memory. Run: bench_formats [--benchmark_filter=...]
+// Load and save speed of the document formats in MB/s, with the peak memory
+// each case reached on its own. Run: bench_formats [--benchmark_filter=...]
 // bench_formats --write-sample-rtf FILE writes the 10 MB sample for the
 // converter comparison (compare_converters.sh).
 
@@ -13,7 +13,6 @@
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstring>
 
@@ -39,10 +38,27 @@ const QFont &font() {
     return f;
 }
 
+// The process's peak resident size is reset at the start of each case, so
+// that a case does not report the peak of an earlier, hungrier one.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double peakMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 void reportMemory(benchmark::State &state, qsizetype fileSize) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMb = usage.ru_maxrss / 1024.0;
+    const double peakMb = peakMegabytes();
     state.counters["peak_rss_MB"] = peakMb;
     state.counters["peak_per_file_size"] = peakMb * 1024 * 1024 / double(fileSize);
     state.counters["file_MB"] = double(fileSize) / (1024 * 1024);
@@ -50,6 +66,7 @@ void reportMemory(benchmark::State &state, qsizetype fileSize) {
 
 void rtfLoad(benchmark::State &state) {
     const QByteArray &data = rtf();
+    resetPeak();
     for (auto _ : state) {
         QTextDocument document;
         readRtf(data, document, font(), Qt::black);
@@ -61,12 +78,14 @@ void rtfLoad(benchmark::State &state) {
 
 void rtfText(benchmark::State &state) {
     const QByteArray &data = rtf();
+    resetPeak();
     for (auto _ : state) benchmark::DoNotOptimize(readRtfText(data).size());
     state.SetBytesProcessed(state.iterations() * data.size());
     reportMemory(state, data.size());
 }
 
 void rtfSave(benchmark::State &state) {
+    resetPeak();
     QTextDocument document;
     readRtf(rtf(), document, font(), Qt::black);
     qsizetype written = 0;
@@ -81,6 +100,7 @@ void rtfSave(benchmark::State &state) {
 
 void plainLoad(benchmark::State &state) {
     const QByteArray &data = text();
+    resetPeak();
     for (auto _ : state) {
         QTextDocument document;
         PlainTextLayout layout;
@@ -92,6 +112,7 @@ void plainLoad(benchmark::State &state) {
 }
 
 void plainSave(benchmark::State &state) {
+    resetPeak();
     QTextDocument document;
     PlainTextLayout layout;
     setDocumentText(document, decodePlainText(text(), &layout));

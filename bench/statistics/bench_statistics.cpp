@@ -119,14 +119,17 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     editor.setLinesText(text);
+    const qint64 loaded = timer.nsecsElapsed();
     std::printf("document: %.1f MB of text, %d paragraphs; load into the editor %.0f ms\n",
                 double(editor.textLength()) / (1024 * 1024), editor.document()->blockCount(),
-                ms(timer.nsecsElapsed()));
-    timer.restart();
+                ms(loaded));
     waitForLayout(stats);
+    // Counted from the start of the load: a shown editor lays out part of the
+    // document inside the load already, the rest in steps afterwards.
     std::printf(
-        "Qt's layout in steps, lines counted as it went: %.0f ms (statistics' share %.0f ms)\n",
-        ms(timer.nsecsElapsed()), ms(stats->workNanoseconds()));
+        "load and Qt's layout to the end, lines counted as it went: %.0f ms (after the load"
+        " %.0f ms; statistics' share %.0f ms)\n",
+        ms(timer.nsecsElapsed()), ms(timer.nsecsElapsed() - loaded), ms(stats->workNanoseconds()));
 
     // The first count of a document that already holds the text: the cost of
     // showing a sheet whose statistics were never asked for.

@@ -28,17 +28,15 @@
 #include <QTextImageFormat>
 #include <QtTest>
 
+#include "support/ansi_text.h"
+
 using namespace velto;
 using app::Answer;
 using app::Message;
 
-namespace {
+using velto::testing::ansiText;
 
-QString ansiText(const QByteArray &bytes) {
-    QString out;
-    for (const char b : bytes) out.append(text::ByteCodePage::ansi().decode(std::uint8_t(b)));
-    return out;
-}
+namespace {
 
 QImage testPicture() {
     QImage image(6, 4, QImage::Format_RGB32);

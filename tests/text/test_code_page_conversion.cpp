@@ -2,18 +2,15 @@
 
 #include <QtTest>
 
+#include "support/ansi_text.h"
+
 using namespace velto::text;
 
 Q_DECLARE_METATYPE(velto::text::CodePageConversion)
 
-namespace {
+using velto::testing::ansiText;
 
-// The text a byte string shows in the ANSI code page.
-QString ansiText(const QByteArray &bytes) {
-    QString out;
-    for (const char b : bytes) out.append(ByteCodePage::ansi().decode(std::uint8_t(b)));
-    return out;
-}
+namespace {
 
 QString oemText(const QByteArray &bytes) {
     QString out;
