@@ -11,6 +11,9 @@ Error::Error(const QString &message)
 
 QString systemErrorText(int error) {
     switch (error) {
+        case 0:
+            // A failure the system gave no number for.
+            return QStringLiteral("причина неизвестна");
         case ENOENT:
             return QStringLiteral("файл или папка не существует");
         case EACCES:
@@ -28,6 +31,8 @@ QString systemErrorText(int error) {
             return QStringLiteral("ошибка ввода-вывода");
         case ENOSPC:
             return QStringLiteral("нет места на диске");
+        case EFBIG:
+            return QStringLiteral("превышен допустимый размер файла");
         case EDQUOT:
             return QStringLiteral("превышена дисковая квота");
         case EROFS:
