@@ -231,9 +231,17 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
             loaded = formats::loadDocument(path, *editor->document(), mode,
                                            editor->document()->defaultFont(),
                                            editor->DefAttributes().Color());
-        } catch (...) {
+        } catch (const Error &) {
             edit.endEditBlock();
+            editor->document()->clear();
             throw;
+        } catch (const std::exception &e) {
+            // Running out of memory halfway is a failed open like any other:
+            // whatever part went in goes, and the user reads why in Russian.
+            edit.endEditBlock();
+            editor->document()->clear();
+            throw Error(
+                QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(path, exceptionText(e)));
         }
         edit.endEditBlock();
     }
@@ -247,7 +255,9 @@ void Documents::openFile(const QString &path) {
                                    "Сохраните его в формате RTF и откройте снова.")
                         .arg(path));
     SheetManager *sheets = &sheets_;
-    Sheet *sheet = active();
+    Sheet *const previous = active();
+    Sheet *sheet = previous;
+    const bool wasPlain = sheet->editor()->isPlainTextMode();
     if (!sheet->isEmpty())
         sheet = sheets->createForOpening();
     if (opensAsRich(fileExtension(path)))
@@ -266,6 +276,14 @@ void Documents::openFile(const QString &path) {
         if (large) {
             progressForm_->finish();
             QApplication::restoreOverrideCursor();
+        }
+        // A failed open leaves the sheets as they were: a sheet made for the
+        // file goes, an empty one that was to take it keeps its mode.
+        if (sheet == previous) {
+            sheet->editor()->setPlainTextMode(wasPlain);
+        } else {
+            sheets->closeSheet(shell_.sheetTabs().indexOf(sheet));
+            shell_.sheetTabs().setCurrentWidget(previous);
         }
         throw;
     }
