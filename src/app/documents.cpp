@@ -231,17 +231,21 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
             loaded = formats::loadDocument(path, *editor->document(), mode,
                                            editor->document()->defaultFont(),
                                            editor->DefAttributes().Color());
-        } catch (const Error &) {
+        } catch (...) {
+            // Whatever part of the file went in goes with the failure.
             edit.endEditBlock();
             editor->document()->clear();
-            throw;
-        } catch (const std::exception &e) {
             // Running out of memory halfway is a failed open like any other:
-            // whatever part went in goes, and the user reads why in Russian.
-            edit.endEditBlock();
-            editor->document()->clear();
-            throw Error(
-                QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(path, exceptionText(e)));
+            // the user reads which file and why, in Russian.
+            try {
+                throw;
+            } catch (const std::bad_alloc &e) {
+                throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                .arg(path, exceptionText(e)));
+            } catch (const std::length_error &e) {
+                throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                .arg(path, exceptionText(e)));
+            }
         }
         edit.endEditBlock();
     }

@@ -265,18 +265,26 @@ private slots:
         QVERIFY(!docs().progressForm()->isVisible());
     }
 
-    // Memory that runs out while a file loads fails that open alone: the
-    // user reads why in Russian, every open sheet stays as it was, and no
-    // sheet is left behind for the file.
-    void outOfMemoryKeepsTheOpenSheets_data() {
+    // A file that cannot be loaded, for lack of memory above all, fails that
+    // open alone: the user reads why in Russian, every open sheet stays as it
+    // was, and no sheet is left behind for the file.
+    void failedOpenKeepsTheOpenSheets_data() {
         QTest::addColumn<QStringList>("open");  // files opened before
-        QTest::newRow("into a new sheet") << QStringList{"first", "second"};
-        QTest::newRow("into the empty main sheet") << QStringList{};
+        QTest::addColumn<bool>("outOfMemory");  // else the file is a folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("out of memory, into a new sheet")
+            << QStringList{"first", "second"} << true << "недостаточно памяти";
+        QTest::newRow("out of memory, into the empty main sheet")
+            << QStringList{} << true << "недостаточно памяти";
+        QTest::newRow("a folder, into a new sheet")
+            << QStringList{"first"} << false << "это папка, а не файл";
     }
 
-    void outOfMemoryKeepsTheOpenSheets() {
+    void failedOpenKeepsTheOpenSheets() {
         QFETCH(QStringList, open);
-        if (!LowMemory::possible())
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, reason);
+        if (outOfMemory && !LowMemory::possible())
             QSKIP("the address space cannot be limited here");
         for (const QString &name : open) {
             writeFile(file(name + ".txt"), name.toUtf8());
@@ -287,22 +295,25 @@ private slots:
         if (open.isEmpty())
             before->editor()->setPlainTextMode(true);
         const bool plain = before->editor()->isPlainTextMode();
-        // Larger than the memory left, and sparse: it takes no disk.
-        {
+        if (outOfMemory) {
+            // Larger than the memory left, and sparse: it takes no disk.
             QFile big(file("big.rtf"));
             QVERIFY(big.open(QIODevice::WriteOnly));
             QVERIFY(big.resize(qint64(256) * 1024 * 1024));
+        } else {
+            QVERIFY(QDir().mkpath(file("big.rtf")));
         }
         QSignalSpy errors(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
         choose(file("big.rtf"));
-        {
+        if (outOfMemory) {
             LowMemory low(rlim_t(64) * 1024 * 1024);
+            action("miOpen")->trigger();
+        } else {
             action("miOpen")->trigger();
         }
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors[0][0].toString(), QStringLiteral("Не удалось открыть файл «%1»: "
-                                                         "недостаточно памяти.")
-                                              .arg(file("big.rtf")));
+        QCOMPARE(errors[0][0].toString(),
+                 QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(file("big.rtf"), reason));
         QCOMPARE(form_->pageControl()->count(), std::max<qsizetype>(open.size(), 1));
         QCOMPARE(active(), before);
         QCOMPARE(active()->editor()->isPlainTextMode(), plain);
