@@ -232,8 +232,20 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
                                            editor->document()->defaultFont(),
                                            editor->DefAttributes().Color());
         } catch (...) {
+            // Whatever part of the file went in goes with the failure.
             edit.endEditBlock();
-            throw;
+            editor->document()->clear();
+            // Running out of memory halfway is a failed open like any other:
+            // the user reads which file and why, in Russian.
+            try {
+                throw;
+            } catch (const std::bad_alloc &e) {
+                throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                .arg(path, exceptionText(e)));
+            } catch (const std::length_error &e) {
+                throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2.")
+                                .arg(path, exceptionText(e)));
+            }
         }
         edit.endEditBlock();
     }
@@ -247,7 +259,9 @@ void Documents::openFile(const QString &path) {
                                    "Сохраните его в формате RTF и откройте снова.")
                         .arg(path));
     SheetManager *sheets = &sheets_;
-    Sheet *sheet = active();
+    Sheet *const previous = active();
+    Sheet *sheet = previous;
+    const bool wasPlain = sheet->editor()->isPlainTextMode();
     if (!sheet->isEmpty())
         sheet = sheets->createForOpening();
     if (opensAsRich(fileExtension(path)))
@@ -266,6 +280,14 @@ void Documents::openFile(const QString &path) {
         if (large) {
             progressForm_->finish();
             QApplication::restoreOverrideCursor();
+        }
+        // A failed open leaves the sheets as they were: a sheet made for the
+        // file goes, an empty one that was to take it keeps its mode.
+        if (sheet == previous) {
+            sheet->editor()->setPlainTextMode(wasPlain);
+        } else {
+            sheets->closeSheet(shell_.sheetTabs().indexOf(sheet));
+            shell_.sheetTabs().setCurrentWidget(previous);
         }
         throw;
     }

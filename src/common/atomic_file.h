@@ -9,7 +9,7 @@ namespace velto::files {
 
 // Why an atomic write failed: the file could not be opened for writing, or
 // the bytes could not all be written and flushed. `error` is the system's
-// error number where one was set, `reason` the file's own description.
+// error number where one was set, `reason` the cause in words the user reads.
 struct WriteFailure {
     enum class Stage { Open, Write } stage;
     int error = 0;
@@ -27,6 +27,12 @@ enum class Links { Follow, Replace };
 // sees it. Nothing is returned when the bytes are on disk.
 std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArray &bytes,
                                             Links links = Links::Follow);
+
+// The same as Links::Replace for a name given as the file system's own bytes:
+// a name that is no valid UTF-8 (from a command line) cannot pass through
+// QString unchanged. The bytes reach the disk (fsync) before the rename.
+std::optional<WriteFailure> replaceAtomically(const QByteArray &nativePath,
+                                              const QByteArray &bytes);
 
 // The same, throwing velto::Error with `message`, whose %1 becomes the path
 // and %2 the reason.

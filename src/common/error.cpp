@@ -11,6 +11,9 @@ Error::Error(const QString &message)
 
 QString systemErrorText(int error) {
     switch (error) {
+        case 0:
+            // A failure the system gave no number for.
+            return QStringLiteral("причина неизвестна");
         case ENOENT:
             return QStringLiteral("файл или папка не существует");
         case EACCES:
@@ -28,6 +31,8 @@ QString systemErrorText(int error) {
             return QStringLiteral("ошибка ввода-вывода");
         case ENOSPC:
             return QStringLiteral("нет места на диске");
+        case EFBIG:
+            return QStringLiteral("превышен допустимый размер файла");
         case EDQUOT:
             return QStringLiteral("превышена дисковая квота");
         case EROFS:
@@ -48,11 +53,16 @@ QString systemErrorText(int error) {
 }
 
 QString exceptionText(const std::exception &error) {
-    if (dynamic_cast<const std::bad_alloc *>(&error))
+    // A size no container can hold is memory the program cannot have.
+    if (dynamic_cast<const std::bad_alloc *>(&error) ||
+        dynamic_cast<const std::length_error *>(&error))
         return QStringLiteral("недостаточно памяти");
     if (const auto *own = dynamic_cast<const Error *>(&error))
         return own->message();
-    return QString::fromLocal8Bit(error.what());
+    // The library's own words are English and name its internals: they
+    // follow only as a detail for an error report.
+    return QStringLiteral("внутренняя ошибка программы (%1)")
+        .arg(QString::fromLocal8Bit(error.what()));
 }
 
 }  // namespace velto

@@ -28,8 +28,9 @@ public:
 // A system error number in words the user reads ("нет места на диске").
 QString systemErrorText(int error);
 
-// What a caught exception says to the user: its own message, and for running
-// out of memory a Russian one instead of the library's "std::bad_alloc".
+// What a caught exception says to the user: its own message, for running out
+// of memory a Russian one instead of the library's "std::bad_alloc", and for
+// any other library exception a Russian text with the library's words after.
 QString exceptionText(const std::exception &error);
 
 }  // namespace velto

@@ -3,9 +3,9 @@
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/folders.h"
+#include "common/regular_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -29,14 +29,19 @@ QString ErrorLog::defaultPath() {
 ErrorLog::ErrorLog(QString path) : path_(std::move(path)) {}
 
 QString ErrorLog::read() const {
-    QFile file(path_);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
+    // Far more than years of messages; a log that is no regular file (a
+    // folder, a FIFO) is named as such instead of holding the report.
+    constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    QByteArray bytes;
+    if (const std::optional<files::ReadFailure> failure =
+            files::readRegularFile(path_, kMaxFileSize, bytes)) {
+        if (failure->kind == files::ReadFailure::Kind::Missing)
+            return {};
         throw Error(QStringLiteral("Не удалось прочитать журнал ошибок «%1»: %2")
-                        .arg(path_, file.errorString()));
+                        .arg(path_, files::describe(*failure, kMaxFileSize)));
+    }
     QStringDecoder decoder("windows-1251");
-    return withNewlines(decoder.decode(file.readAll()));
+    return withNewlines(decoder.decode(bytes));
 }
 
 QString ErrorLog::add(const QString &message) const {

@@ -32,9 +32,13 @@ private:
 
 std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes,
                                            QByteArray &bytes) {
+    return readRegularFile(QFile::encodeName(path), maxBytes, bytes);
+}
+
+std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 maxBytes,
+                                           QByteArray &bytes) {
     bytes.clear();
-    const QByteArray native = QFile::encodeName(path);
-    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Descriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         const int error = errno;
         return ReadFailure{error == ENOENT ? ReadFailure::Kind::Missing : ReadFailure::Kind::Open,

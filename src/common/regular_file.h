@@ -21,6 +21,10 @@ struct ReadFailure {
 // blocking and checked on the open descriptor, and reading stops at the limit
 // even when the file grows meanwhile. Nothing is returned on success.
 std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+// The same for a name given as the file system's own bytes: a name that is
+// no valid UTF-8 (from a command line) cannot pass through QString unchanged.
+std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 maxBytes,
+                                           QByteArray &bytes);
 
 // The reason in Russian, for a message such as "Не удалось прочитать ...: %1".
 QString describe(const ReadFailure &failure, qint64 maxBytes);

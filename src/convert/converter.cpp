@@ -1,6 +1,8 @@
 #include "convert/converter.h"
 
+#include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/regular_file.h"
 #include "formats/document_file.h"
 #include "formats/plain_text.h"
 #include "formats/rtf_reader.h"
@@ -9,13 +11,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSet>
+#include <QStringDecoder>
 #include <QTextDocument>
 
-#include <sys/stat.h>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
+#include <system_error>
+#include <vector>
 
 namespace velto::convert {
 
@@ -25,11 +30,15 @@ using namespace velto::formats;
 
 enum class Target { Rtf, Bug, Txt };
 
+namespace fs = std::filesystem;
+
+// Paths stay the bytes the command line gave: a name that is no valid UTF-8
+// would not survive a trip through QString.
 struct Options {
     Target target = Target::Rtf;
     std::optional<TextEncoding> encoding;
-    QString outDir;
-    QStringList files;
+    fs::path outDir;
+    std::vector<fs::path> files;
 };
 
 // The editor's base font and colour for a new sheet: what text without
@@ -52,62 +61,104 @@ QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
 
+// For messages only: a byte that begins no UTF-8 character shows as "\xFF",
+// so that two names differing in such bytes read differently.
+QString shown(const fs::path &path) {
+    const std::string &bytes = path.native();
+    QString text;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (length > 0 && i + length <= bytes.size()) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString character =
+                utf8.decode(QByteArrayView(bytes.data() + i, qsizetype(length)));
+            if (!utf8.hasError()) {
+                text += character;
+                i += length;
+                continue;
+            }
+        }
+        text += QStringLiteral("\\x%1").arg(QString::number(lead, 16).toUpper());
+        ++i;
+    }
+    return shown(text);
+}
+
+fs::path pathOf(const QByteArray &bytes) {
+    return fs::path(bytes.toStdString());
+}
+
+QByteArray bytesOf(const fs::path &path) {
+    return QByteArray::fromStdString(path.native());
+}
+
+// The full path with "." and ".." resolved by name, as a key and for lines
+// the user reads.
+fs::path fullPath(const fs::path &path) {
+    std::error_code error;
+    const fs::path full = fs::absolute(path, error);
+    return (error ? path : full).lexically_normal();
+}
+
 class UsageError {
 public:
     explicit UsageError(QString message) : message(std::move(message)) {}
     QString message;
 };
 
-Options parse(const QStringList &args) {
+// Options are ASCII; only their values for format and encoding are text.
+Options parse(const QList<QByteArray> &args) {
     Options options;
     bool targetGiven = false;
     bool optionsEnd = false;
-    auto value = [&](qsizetype &i, const QString &arg, const QString &name) {
-        if (arg.startsWith(name + QLatin1Char('=')))
+    auto value = [&](qsizetype &i, const QByteArray &arg, const QByteArray &name) {
+        if (arg.startsWith(name + '='))
             return arg.mid(name.size() + 1);
         if (i + 1 >= args.size())
-            throw UsageError(QStringLiteral("после %1 нужно значение").arg(name));
+            throw UsageError(
+                QStringLiteral("после %1 нужно значение").arg(QString::fromLatin1(name)));
         return args.at(++i);
     };
     for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString arg = args.at(i);
-        if (optionsEnd || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            options.files.append(arg);
-        } else if (arg == QLatin1String("--")) {
+        const QByteArray arg = args.at(i);
+        if (optionsEnd || !arg.startsWith('-') || arg == "-") {
+            options.files.push_back(pathOf(arg));
+        } else if (arg == "--") {
             optionsEnd = true;
-        } else if (arg == QLatin1String("--convert-to") ||
-                   arg.startsWith(QLatin1String("--convert-to="))) {
-            const QString kind = value(i, arg, QStringLiteral("--convert-to"));
-            if (kind == QLatin1String("rtf"))
+        } else if (arg == "--convert-to" || arg.startsWith("--convert-to=")) {
+            const QByteArray kind = value(i, arg, "--convert-to");
+            if (kind == "rtf")
                 options.target = Target::Rtf;
-            else if (kind == QLatin1String("bug"))
+            else if (kind == "bug")
                 options.target = Target::Bug;
-            else if (kind == QLatin1String("txt"))
+            else if (kind == "txt")
                 options.target = Target::Txt;
             else
-                throw UsageError(
-                    QStringLiteral("неизвестный формат «%1»: допустимы rtf, bug, txt").arg(kind));
+                throw UsageError(QStringLiteral("неизвестный формат «%1»: допустимы rtf, bug, txt")
+                                     .arg(QString::fromLocal8Bit(kind)));
             targetGiven = true;
-        } else if (arg == QLatin1String("--encoding") ||
-                   arg.startsWith(QLatin1String("--encoding="))) {
-            const QString name = value(i, arg, QStringLiteral("--encoding"));
+        } else if (arg == "--encoding" || arg.startsWith("--encoding=")) {
+            const QString name = QString::fromLocal8Bit(value(i, arg, "--encoding"));
             TextEncoding encoding;
             if (!encodingFromName(name, &encoding))
                 throw UsageError(
                     QStringLiteral("неизвестная кодировка «%1»: допустимы windows-1251, utf-8")
                         .arg(name));
             options.encoding = encoding;
-        } else if (arg == QLatin1String("--outdir") || arg.startsWith(QLatin1String("--outdir="))) {
-            options.outDir = value(i, arg, QStringLiteral("--outdir"));
-            if (options.outDir.isEmpty())
+        } else if (arg == "--outdir" || arg.startsWith("--outdir=")) {
+            const QByteArray folder = value(i, arg, "--outdir");
+            if (folder.isEmpty())
                 throw UsageError(QStringLiteral("после --outdir нужно имя папки"));
+            options.outDir = pathOf(folder);
         } else {
-            throw UsageError(QStringLiteral("неизвестный параметр «%1»").arg(arg));
+            throw UsageError(
+                QStringLiteral("неизвестный параметр «%1»").arg(QString::fromLocal8Bit(arg)));
         }
     }
     if (!targetGiven)
         throw UsageError(QStringLiteral("не задан формат: --convert-to rtf|bug|txt"));
-    if (options.files.isEmpty())
+    if (options.files.empty())
         throw UsageError(QStringLiteral("не заданы файлы для преобразования"));
     if (options.encoding && options.target != Target::Txt)
         throw UsageError(QStringLiteral("--encoding относится только к --convert-to txt"));
@@ -126,51 +177,79 @@ QString extensionOf(Target target) {
     return QString();
 }
 
-bool sameFile(const QString &a, const QString &b) {
-    struct stat first {};
-    struct stat second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+bool sameFile(const fs::path &a, const fs::path &b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
 }
 
 // A missing result folder is made, with its parents; returns why it cannot be
 // used, or nothing.
-QString prepareOutDir(const QString &path) {
-    const QFileInfo info(path);
-    if (info.isDir())
+QString prepareOutDir(const fs::path &path) {
+    std::error_code error;
+    if (fs::is_directory(path, error))
         return {};
-    if (info.exists())
+    if (fs::exists(path, error))
         return QStringLiteral("«%1» после --outdir — это файл, а не папка").arg(shown(path));
-    if (QDir().mkpath(path))
+    std::error_code made;
+    fs::create_directories(path, made);
+    if (!made && fs::is_directory(path, error))
         return {};
     // The nearest part of the path that exists says why.
-    QFileInfo existing(info.absoluteFilePath());
-    while (!existing.exists() && !existing.isRoot()) existing = QFileInfo(existing.absolutePath());
+    fs::path existing = fullPath(path);
+    while (!fs::exists(existing, error) && existing != existing.root_path())
+        existing = existing.parent_path();
     QString cause;
-    if (existing.exists() && !existing.isDir())
-        cause = QStringLiteral(": «%1» — файл, а не папка").arg(shown(existing.filePath()));
-    else if (existing.exists() && !existing.isWritable())
-        cause = QStringLiteral(": нет прав на запись в «%1»").arg(shown(existing.filePath()));
+    if (fs::exists(existing, error) && !fs::is_directory(existing, error))
+        cause = QStringLiteral(": «%1» — файл, а не папка").arg(shown(existing));
+    else if (made == std::errc::permission_denied || made == std::errc::operation_not_permitted)
+        cause = QStringLiteral(": нет прав на запись в «%1»").arg(shown(existing));
+    else if (made)
+        cause = QStringLiteral(": %1").arg(systemErrorText(made.value()));
     return QStringLiteral("не удалось создать папку «%1» для --outdir%2").arg(shown(path), cause);
 }
 
-QString convertChecked(const QString &input, const QString &output, const Options &options,
-                       QSet<QString> &written, QString *warning);
+QByteArray readInput(const fs::path &input) {
+    QByteArray data;
+    if (const std::optional<files::ReadFailure> failure =
+            files::readRegularFile(bytesOf(input), kMaxDocumentFileSize, data))
+        throw Error(QStringLiteral("не удалось прочитать исходный файл: %1")
+                        .arg(files::describe(*failure, kMaxDocumentFileSize)));
+    return data;
+}
+
+// A link planted between the check before reading and this write is
+// replaced by the rename, never followed.
+void writeOutput(const fs::path &output, const QByteArray &bytes) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(output, error);
+    if (fs::is_directory(status))
+        throw Error(
+            QStringLiteral("«%1» — папка, а не файл; результат не записан").arg(shown(output)));
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status))
+        throw Error(
+            QStringLiteral("«%1» — не обычный файл; результат не записан").arg(shown(output)));
+    if (const std::optional<files::WriteFailure> failure =
+            files::replaceAtomically(bytesOf(output), bytes))
+        throw Error(
+            QStringLiteral("не удалось записать «%1»: %2").arg(shown(output), failure->reason));
+}
+
+fs::path convertChecked(const fs::path &input, const fs::path &output, const Options &options,
+                        std::set<fs::path> &written, QString *warning);
 
 // Converts one file; throws velto::Error with the reason it could not.
-QString convertOne(const QString &input, const Options &options, QSet<QString> &written,
-                   QString *warning) {
-    const QFileInfo inputInfo(input);
-    const QString folder =
-        options.outDir.isEmpty() ? inputInfo.absolutePath() : QDir(options.outDir).absolutePath();
-    const QString output = QDir(folder).filePath(inputInfo.completeBaseName() + QLatin1Char('.') +
-                                                 extensionOf(options.target));
+fs::path convertOne(const fs::path &input, const Options &options, std::set<fs::path> &written,
+                    QString *warning) {
+    const fs::path folder =
+        options.outDir.empty() ? fullPath(input).parent_path() : fullPath(options.outDir);
+    // The name up to its last dot, as the rest of the program cuts names.
+    const QByteArray name = bytesOf(input.filename());
+    const qsizetype dot = name.lastIndexOf('.');
+    const fs::path output = folder / pathOf((dot < 0 ? name : name.left(dot)) + '.' +
+                                            extensionOf(options.target).toLatin1());
     // No input of this run is ever overwritten, its own or another's.
-    for (const QString &other : options.files) {
-        if (sameFile(other, output) ||
-            QFileInfo(output).absoluteFilePath() == QFileInfo(other).absoluteFilePath()) {
+    for (const fs::path &other : options.files) {
+        if (sameFile(other, output) || output == fullPath(other)) {
             if (other == input)
                 throw Error(QStringLiteral("результат «%1» совпадает с исходным файлом, "
                                            "исходный файл не перезаписывается")
@@ -183,22 +262,22 @@ QString convertOne(const QString &input, const Options &options, QSet<QString> &
     return convertChecked(input, output, options, written, warning);
 }
 
-QString convertChecked(const QString &input, const QString &output, const Options &options,
-                       QSet<QString> &written, QString *warning) {
-    const QString key = QFileInfo(output).absoluteFilePath();
-    if (written.contains(key))
+fs::path convertChecked(const fs::path &input, const fs::path &output, const Options &options,
+                        std::set<fs::path> &written, QString *warning) {
+    if (written.count(output))
         throw Error(QStringLiteral("файл «%1» уже записан из другого исходного файла "
                                    "в этом запуске")
                         .arg(shown(output)));
 
     // A link at the output's name may have been planted to make the run
     // overwrite some other file of the user's: it is not followed.
-    if (QFileInfo(output).isSymLink())
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(output, error)))
         throw Error(QStringLiteral("«%1» — символическая ссылка; результат через ссылку "
                                    "не записывается, удалите её или выберите --outdir")
                         .arg(shown(output)));
 
-    const QByteArray data = readDocumentFile(input);
+    const QByteArray data = readInput(input);
     const bool rich = looksLikeRtf(data);
     QByteArray bytes;
     if (options.target == Target::Txt) {
@@ -227,10 +306,8 @@ QString convertChecked(const QString &input, const QString &output, const Option
             setDocumentText(document, decodePlainText(data));
         bytes = writeRtf(document, baseFont(), Qt::black);
     }
-    // A link planted between the check above and this write is replaced, not
-    // followed.
-    writeDocumentFile(output, bytes, files::Links::Replace);
-    written.insert(key);
+    writeOutput(output, bytes);
+    written.insert(output);
     return output;
 }
 
@@ -278,11 +355,12 @@ int runConverter(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    QStringList args;
-    for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
-    const QString program =
-        args.isEmpty() ? QStringLiteral("velto") : QFileInfo(args.first()).fileName();
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    QList<QByteArray> args;
+    for (int i = 0; i < argc; ++i) args.append(QByteArray(argv[i]));
+    const QString program = args.isEmpty()
+                                ? QStringLiteral("velto")
+                                : QFileInfo(QString::fromLocal8Bit(args.first())).fileName();
+    if (args.contains("--help") || args.contains("-h")) {
         printLine(stdout, helpText(program));
         return 0;
     }
@@ -294,7 +372,7 @@ int runConverter(int argc, char **argv) {
         printLine(stderr, QStringLiteral("%1: %2\nСправка: %1 --help").arg(program, error.message));
         return 2;
     }
-    if (!options.outDir.isEmpty()) {
+    if (!options.outDir.empty()) {
         const QString refusal = prepareOutDir(options.outDir);
         if (!refusal.isEmpty()) {
             printLine(stderr, QStringLiteral("%1: %2").arg(program, refusal));
@@ -302,29 +380,28 @@ int runConverter(int argc, char **argv) {
         }
     }
 
-    QSet<QString> written;
-    QStringList failed;
-    for (const QString &input : std::as_const(options.files)) {
+    std::set<fs::path> written;
+    std::vector<fs::path> failed;
+    for (const fs::path &input : options.files) {
         try {
             QString warning;
-            const QString output = convertOne(input, options, written, &warning);
+            const fs::path output = convertOne(input, options, written, &warning);
             printLine(stdout, QStringLiteral("%1 → %2").arg(shown(input), shown(output)));
             if (!warning.isEmpty())
                 printLine(stderr, QStringLiteral("Предупреждение: %1").arg(warning));
         } catch (const Error &error) {
-            failed.append(input);
+            failed.push_back(input);
             printLine(stderr, QStringLiteral("Ошибка: «%1» не преобразован: %2")
                                   .arg(shown(input), oneLine(error.message())));
         } catch (const std::exception &error) {
-            failed.append(input);
+            failed.push_back(input);
             printLine(stderr, QStringLiteral("Ошибка: «%1» не преобразован: %2")
                                   .arg(shown(input), exceptionText(error)));
         }
     }
-    if (!failed.isEmpty()) {
+    if (!failed.empty()) {
         QStringList names;
-        for (const QString &name : std::as_const(failed))
-            names.append(QStringLiteral("«%1»").arg(shown(name)));
+        for (const fs::path &name : failed) names.append(QStringLiteral("«%1»").arg(shown(name)));
         printLine(stderr, QStringLiteral("Не преобразовано файлов: %1 из %2: %3")
                               .arg(failed.size())
                               .arg(options.files.size())

@@ -2,10 +2,9 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/regular_file.h"
 #include "store/registry_tree.h"
 #include "store/settings_store.h"
-
-#include <QFile>
 
 namespace velto::settings::transfer {
 
@@ -97,11 +96,14 @@ ImportPlan planImport(const QByteArray &bytes) {
 }
 
 ImportPlan readImportFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(
-            QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString()));
-    return planImport(file.readAll());
+    // An import file is a settings file: the store's own bound applies.
+    constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    QByteArray bytes;
+    if (const std::optional<files::ReadFailure> failure =
+            files::readRegularFile(path, kMaxFileSize, bytes))
+        throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2")
+                        .arg(path, files::describe(*failure, kMaxFileSize)));
+    return planImport(bytes);
 }
 
 void merge(const ImportPlan &plan, store::Group &group) {

@@ -243,6 +243,19 @@ QString decodeUtf16Le(const QByteArray &bytes) {
     return text;
 }
 
+// Names have no hex form: half of a surrogate pair in one (from a UTF-16
+// file) could not be written back as it was read, so it reads as U+FFFD,
+// the name the written file will give it.
+QString wholeCharacters(QString name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+        else if (name[i].isSurrogate())
+            name[i] = QChar::ReplacementCharacter;
+    }
+    return name;
+}
+
 std::optional<QString> decode(const QByteArray &bytes, QString *error) {
     auto fail = [&](const QString &why) -> std::optional<QString> {
         if (error)
@@ -304,7 +317,7 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
                 return fail(lineNo, QStringLiteral("незакрытое имя раздела"));
-            QString path = line.mid(1, line.size() - 2);
+            const QString path = wholeCharacters(line.mid(1, line.size() - 2));
             if (path.startsWith(QLatin1Char('-'))) {
                 tree.remove(path.mid(1));
                 if (deletions)
@@ -312,8 +325,12 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
                 current = nullptr;
                 continue;
             }
-            if (RegistryTree::splitPath(path).isEmpty())
+            const qsizetype depth = RegistryTree::splitPath(path).size();
+            if (depth == 0)
                 return fail(lineNo, QStringLiteral("пустое имя раздела"));
+            if (depth > kMaxKeyDepth)
+                return fail(lineNo,
+                            QStringLiteral("раздел вложен глубже %1 уровней").arg(kMaxKeyDepth));
             current = &tree.ensure(path);
             currentPath = path;
             continue;
@@ -328,6 +345,7 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
         } else if (line.startsWith(QLatin1Char('"'))) {
             if (!readQuoted(line, pos, value.name))
                 return fail(lineNo, QStringLiteral("незакрытая кавычка в имени"));
+            value.name = wholeCharacters(value.name);
         } else {
             return fail(lineNo, QStringLiteral("непонятная строка"));
         }

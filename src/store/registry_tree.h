@@ -86,6 +86,11 @@ private:
 // read too). Keys with no values are written, so that an empty key survives.
 namespace regfile {
 
+// The registry's own limit: a key lies at most this many levels deep, the
+// hive counted. Deeper paths come only from damage or malice, and each level
+// costs the writer a line holding the whole path.
+constexpr int kMaxKeyDepth = 512;
+
 enum class LineEnds { CrLf, Lf };
 
 // A deletion the file asks for: a whole key ("[-path]") or one value

@@ -249,8 +249,7 @@ Group::~Group() {
     } catch (const Error &e) {
         message = e.message();
     } catch (const std::exception &e) {
-        message = QStringLiteral("Не удалось записать файл настроек: %1")
-                      .arg(QString::fromLocal8Bit(e.what()));
+        message = QStringLiteral("Не удалось записать файл настроек: %1").arg(exceptionText(e));
     } catch (...) {
         message = QStringLiteral("Не удалось записать файл настроек.");
     }

@@ -18,6 +18,7 @@
 
 #include "support/files.h"
 #include "support/full_disk.h"
+#include "support/low_memory.h"
 #include "support/messages.h"
 #include "support/profile.h"
 
@@ -262,6 +263,72 @@ private slots:
         QCOMPARE(fileContents(file("keep.txt")), QByteArray("old content\r\n"));
         QVERIFY(active()->isModified());
         QVERIFY(!docs().progressForm()->isVisible());
+    }
+
+    // A file that cannot be loaded, for lack of memory above all, fails that
+    // open alone: the user reads why in Russian, every open sheet stays as it
+    // was, and no sheet is left behind for the file.
+    void failedOpenKeepsTheOpenSheets_data() {
+        QTest::addColumn<QStringList>("open");  // files opened before
+        QTest::addColumn<bool>("outOfMemory");  // else the file is a folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("out of memory, into a new sheet")
+            << QStringList{"first", "second"} << true << "недостаточно памяти";
+        QTest::newRow("out of memory, into the empty main sheet")
+            << QStringList{} << true << "недостаточно памяти";
+        QTest::newRow("a folder, into a new sheet")
+            << QStringList{"first"} << false << "это папка, а не файл";
+    }
+
+    void failedOpenKeepsTheOpenSheets() {
+        QFETCH(QStringList, open);
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, reason);
+        if (outOfMemory && !LowMemory::possible())
+            QSKIP("the address space cannot be limited here");
+        for (const QString &name : open) {
+            writeFile(file(name + ".txt"), name.toUtf8());
+            docs().openFile(file(name + ".txt"));
+        }
+        Sheet *const before = active();
+        // A plain-text sheet that was to take the file stays plain.
+        if (open.isEmpty())
+            before->editor()->setPlainTextMode(true);
+        const bool plain = before->editor()->isPlainTextMode();
+        if (outOfMemory) {
+            // Larger than the memory left, and sparse: it takes no disk.
+            QFile big(file("big.rtf"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(256) * 1024 * 1024));
+        } else {
+            QVERIFY(QDir().mkpath(file("big.rtf")));
+        }
+        QSignalSpy errors(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
+        choose(file("big.rtf"));
+        if (outOfMemory) {
+            LowMemory low(rlim_t(64) * 1024 * 1024);
+            action("miOpen")->trigger();
+        } else {
+            action("miOpen")->trigger();
+        }
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0][0].toString(),
+                 QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(file("big.rtf"), reason));
+        QCOMPARE(form_->pageControl()->count(), std::max<qsizetype>(open.size(), 1));
+        QCOMPARE(active(), before);
+        QCOMPARE(active()->editor()->isPlainTextMode(), plain);
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            const Sheet *sheet = sheets().sheetAt(int(i));
+            QCOMPARE(sheet->editor()->Text(), open[i]);
+            QCOMPARE(sheet->filePath(), file(open[i] + ".txt"));
+            QVERIFY(!sheet->isModified());
+        }
+        if (open.isEmpty()) {
+            QVERIFY(active()->editor()->isEmpty());
+            QVERIFY(active()->filePath().isEmpty());
+        }
+        QVERIFY(!docs().progressForm()->isVisible());
+        QVERIFY(!docs().recentList().entries().contains(file("big.rtf")));
     }
 
     void unencodableTextAsks() {

@@ -12,7 +12,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <exception>
 #include <new>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 using velto::app::ErrorHandler;
 using velto::app::ErrorLog;
@@ -100,6 +106,76 @@ private slots:
         QCOMPARE(spy.first().at(0).toString(), QString("M"));
     }
 
+    // Whatever a command throws, the user reads Russian: the library's own
+    // words appear only after it, as a detail for an error report.
+    void exceptionTexts_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("out of memory")
+            << std::make_exception_ptr(std::bad_alloc()) << QStringLiteral("недостаточно памяти");
+        QTest::newRow("array too long") << std::make_exception_ptr(std::bad_array_new_length())
+                                        << QStringLiteral("недостаточно памяти");
+        QTest::newRow("container too long")
+            << std::make_exception_ptr(std::length_error("vector::reserve"))
+            << QStringLiteral("недостаточно памяти");
+        QTest::newRow("the program's own")
+            << std::make_exception_ptr(velto::Error(QStringLiteral("своё сообщение")))
+            << QStringLiteral("своё сообщение");
+        QTest::newRow("any other") << std::make_exception_ptr(std::out_of_range("map::at"))
+                                   << QStringLiteral("внутренняя ошибка программы (map::at)");
+    }
+
+    void exceptionTexts() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            QCOMPARE(velto::exceptionText(e), text);
+        }
+        QSignalSpy spy(&ErrorHandler::instance(), &ErrorHandler::errorReported);
+        ErrorHandler::instance().reportException(error);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(0).toString(), text);
+    }
+
+    // A log that is no file says why in Russian, not in Qt's words.
+    void unreadableLogIsNamed_data() {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не файл";
+        QTest::newRow("fifo") << "fifo"
+                              << "это не обычный файл (канал, устройство или сокет)";
+        QTest::newRow("no rights") << "unreadable"
+                                   << "нет прав доступа";
+    }
+
+    void unreadableLogIsNamed() {
+        QFETCH(QString, make);
+        QFETCH(QString, reason);
+        const QString path = dir_->filePath("log");
+        if (make == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (make == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        }
+        QString message;
+        try {
+            ErrorLog(path).read();
+        } catch (const velto::Error &e) {
+            message = e.message();
+        }
+        QCOMPARE(message,
+                 QStringLiteral("Не удалось прочитать журнал ошибок «%1»: %2").arg(path, reason));
+    }
+
     // An exception that leaves a command reaches the handler exactly once.
     void guardedCommands_data() {
         QTest::addColumn<int>("kind");
@@ -107,7 +183,7 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("project error") << 0 << 1 << "Файл не найден";
-        QTest::newRow("standard exception") << 1 << 1 << "bad things";
+        QTest::newRow("standard exception") << 1 << 1 << "внутренняя ошибка программы (bad things)";
         QTest::newRow("silent abort") << 2 << 0 << QString();
         QTest::newRow("no error") << 3 << 0 << QString();
         QTest::newRow("out of memory") << 4 << 1 << "недостаточно памяти";
@@ -125,7 +201,7 @@ private slots:
             if (kind == 0)
                 throw velto::Error(message);
             if (kind == 1)
-                throw std::runtime_error(message.toStdString());
+                throw std::runtime_error("bad things");
             if (kind == 2)
                 throw velto::SilentAbort();
             if (kind == 4)

@@ -14,6 +14,15 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
 namespace {
 
 struct Run {
@@ -39,6 +48,83 @@ Run convert(const QStringList &args, const QString &folder) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// The same run with arguments passed as bytes, as a shell passes a name
+// that is no valid UTF-8 (QProcess would encode a QString).
+Run convertBytes(const QList<QByteArray> &args, const QByteArray &folder) {
+    QTemporaryDir streams;
+    const QByteArray out = QFile::encodeName(streams.filePath(QStringLiteral("out")));
+    const QByteArray err = QFile::encodeName(streams.filePath(QStringLiteral("err")));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT, 0600);
+    QByteArray program(VELTO_CONVERT_PROGRAM);
+    std::vector<QByteArray> argBytes{program};
+    argBytes.insert(argBytes.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (QByteArray &arg : argBytes) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> envBytes;
+    for (const QString &entry : QProcessEnvironment::systemEnvironment().toStringList())
+        if (!entry.startsWith(QLatin1String("DISPLAY=")) &&
+            !entry.startsWith(QLatin1String("WAYLAND_DISPLAY=")) &&
+            !entry.startsWith(QLatin1String("QT_QPA_PLATFORM=")))
+            envBytes.push_back(entry.toLocal8Bit());
+    envBytes.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char *> envp;
+    for (QByteArray &entry : envBytes) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Run run;
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
+        return run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = QString::fromUtf8(fileContents(QFile::decodeName(out)));
+    run.err = QString::fromUtf8(fileContents(QFile::decodeName(err)));
+    return run;
+}
+
+// Files are made and listed by their bytes, whatever the names hold.
+void writeBytes(const QByteArray &path, const QByteArray &bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written =
+        fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write the fixture " + path.toStdString());
+}
+
+QByteArray bytesAt(const QByteArray &path) {
+    QByteArray data;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) data.append(buffer, got);
+    ::close(fd);
+    return data;
+}
+
+QList<QByteArray> entriesOf(const QByteArray &folder) {
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 const QByteArray kRtf(
@@ -173,6 +259,69 @@ private slots:
         QCOMPARE(fileContents(victim),
                  dangling ? QByteArray("<missing>") : QByteArray("the user's file"));
         QVERIFY(QFileInfo(dir.filePath("out/a.txt")).isSymLink());
+    }
+
+    // A name that is no valid UTF-8 (byte 0xFF, 0xFE) is converted by its
+    // bytes: the result carries the same bytes, the lines show those bytes
+    // escaped.
+    void nameThatIsNoUtf8_data() {
+        QTest::addColumn<QList<QByteArray>>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("next to the input")
+            << QList<QByteArray>{"--convert-to", "txt", "--encoding", "utf-8"}
+            << QByteArray("caf\xff.rtf") << QByteArray("caf\xff.txt")
+            << QByteArray("Привет\r\n汉\r\n") << QStringLiteral("caf\\xFF.rtf → ");
+        QTest::newRow("into a folder so named")
+            << QList<QByteArray>{"--outdir", "out\xfe", "--convert-to=bug"}
+            << QByteArray("\xff.rtf") << QByteArray("out\xfe/\xff.bug") << QByteArray()
+            << QStringLiteral("out\\xFE/\\xFF.bug");
+    }
+
+    void nameThatIsNoUtf8() {
+        QFETCH(QList<QByteArray>, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        writeBytes(folder + '/' + input, kRtf);
+        const Run run = convertBytes(options + QList<QByteArray>{input}, folder);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(line), qPrintable(run.out));
+        const QByteArray written = bytesAt(folder + '/' + output);
+        if (!expected.isEmpty())
+            QCOMPARE(written, expected);
+        else
+            QCOMPARE(velto::formats::readRtfText(written), QStringLiteral("Привет\n汉"));
+        QCOMPARE(bytesAt(folder + '/' + input), kRtf);
+        // Nothing else was made: no name was decoded and encoded again.
+        QList<QByteArray> names{input,
+                                output.contains('/') ? output.left(output.indexOf('/')) : output};
+        std::sort(names.begin(), names.end());
+        QCOMPARE(entriesOf(folder), names);
+    }
+
+    // The refusals hold for such names too: a link at the result is not
+    // written through, a missing input is named.
+    void nameThatIsNoUtf8Refused() {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        writeBytes(folder + "/\xff.rtf", kRtf);
+        writeBytes(folder + "/victim", "the user's file");
+        QCOMPARE(::symlink("victim", (folder + "/\xff.txt").constData()), 0);
+        const Run run = convertBytes({"--convert-to", "txt", "\xff.rtf", "\xfe.rtf"}, folder);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("/\\xFF.txt» — символическая ссылка")),
+                 qPrintable(run.err));
+        QVERIFY(
+            run.err.contains(QStringLiteral("«\\xFE.rtf» не преобразован: не удалось "
+                                            "прочитать исходный файл: файл не существует")));
+        QCOMPARE(bytesAt(folder + "/victim"), QByteArray("the user's file"));
+        QCOMPARE(entriesOf(folder), (QList<QByteArray>{"victim", "\xff.rtf", "\xff.txt"}));
     }
 
     void failuresAreNamed() {

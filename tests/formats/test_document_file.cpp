@@ -151,28 +151,38 @@ private slots:
     // that leaves the old file as it was.
     void failedWriteKeepsTheFile_data() {
         QTest::addColumn<int>("size");
-        QTest::newRow("fails in the final flush") << 10000;
-        QTest::newRow("fails while writing") << 100000;
+        QTest::addColumn<bool>("replaceLink");
+        QTest::newRow("fails in the final flush") << 10000 << false;
+        QTest::newRow("fails while writing") << 100000 << false;
+        QTest::newRow("replacing the name, as the converter writes") << 10000 << true;
     }
 
     void failedWriteKeepsTheFile() {
         QFETCH(int, size);
+        QFETCH(bool, replaceLink);
+        const velto::files::Links links =
+            replaceLink ? velto::files::Links::Replace : velto::files::Links::Follow;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.txt"));
         writeFile(path, "old content");
         QTextDocument doc;
         QTextCursor(&doc).insertText(QString(size, QLatin1Char('x')));
+        const QByteArray bytes = documentBytes(doc, DocumentMode::Plain, {}, baseFont(), Qt::black);
         QString message;
         {
             FullDisk full(4096);
-            message = errorOf(
-                [&] { saveDocument(path, doc, DocumentMode::Plain, {}, baseFont(), Qt::black); });
+            message = errorOf([&] { writeDocumentFile(path, bytes, links); });
         }
         QVERIFY2(message.startsWith(QStringLiteral("Failed to Save Stream\n")),
                  qPrintable(message));
         QVERIFY(message.contains(path));
+        // The system's cause, in Russian.
+        QVERIFY2(message.endsWith(QStringLiteral(": превышен допустимый размер файла.")),
+                 qPrintable(message));
         QCOMPARE(fileContents(path), QByteArray("old content"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+        // No temporary file is left beside it either.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("a.txt")});
     }
 
     void saveThroughLinkKeepsTheLink() {

@@ -380,6 +380,51 @@ private slots:
         }
     }
 
+    // \uN names one UTF-16 unit as a signed 16-bit number. What names no
+    // character (out of range, a surrogate half without its partner) reads
+    // as U+FFFD, never as a unit cut to 16 bits.
+    void unicodeEscapes_data() {
+        QTest::addColumn<QByteArray>("escapes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("positive") << QByteArray("\\u1092?") << QStringLiteral("ф");
+        QTest::newRow("negative maps above 32767")
+            << QByteArray("\\u-4064?") << QStringLiteral("\uF020");
+        QTest::newRow("ends of the range")
+            << QByteArray("\\u65535?\\u-32768?\\u-1?") << QStringLiteral("\uFFFF\u8000\uFFFF");
+        QTest::newRow("just above 65535") << QByteArray("\\u65536?") << QStringLiteral("\uFFFD");
+        QTest::newRow("would wrap to A") << QByteArray("\\u65601?") << QStringLiteral("\uFFFD");
+        QTest::newRow("just below -32768") << QByteArray("\\u-32769?") << QStringLiteral("\uFFFD");
+        QTest::newRow("would wrap to U+FFFF")
+            << QByteArray("\\u-65537?") << QStringLiteral("\uFFFD");
+        QTest::newRow("beyond int") << QByteArray("\\u99999999999999?\\u-99999999999999?")
+                                    << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("pair") << QByteArray("\\u55357?\\u56832?") << QStringLiteral("😀");
+        QTest::newRow("pair, negative") << QByteArray("\\u-10179?\\u-8704?") << QStringLiteral("😀");
+        QTest::newRow("high half, then a letter")
+            << QByteArray("\\u55357?A") << QStringLiteral("\uFFFDA");
+        QTest::newRow("low half alone") << QByteArray("\\u56832?") << QStringLiteral("\uFFFD");
+        QTest::newRow("two high halves, then a low one")
+            << QByteArray("\\u55357?\\u55357?\\u56832?") << QStringLiteral("\uFFFD😀");
+        QTest::newRow("high half, then out of range")
+            << QByteArray("\\u55357?\\u70000?") << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("high half at the paragraph end")
+            << QByteArray("\\u55357?\\par B") << QStringLiteral("\uFFFD\nB");
+    }
+
+    void unicodeEscapes() {
+        QFETCH(QByteArray, escapes);
+        QFETCH(QString, expected);
+        const QByteArray data = "{\\rtf1\\uc1 <" + escapes + ">}";
+        const QString text = QLatin1Char('<') + expected + QLatin1Char('>');
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), text);
+        QCOMPARE(readRtfText(data), text);
+        QTextDocument again;
+        QVERIFY(readRtf(writeRtf(doc, baseFont(), baseColor), again, baseFont(), baseColor));
+        QCOMPARE(textOf(again), text);
+    }
+
     // Mail exports nest groups thousands deep. However deep, a group's state
     // ends with the group, and no text is lost.
     void deepNesting_data() {

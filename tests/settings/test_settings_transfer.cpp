@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace velto;
 using namespace velto::settings;
 using velto::store::Group;
@@ -236,6 +238,35 @@ private slots:
         f.close();
         QVERIFY_THROWS_EXCEPTION(Error, transfer::readImportFile(file));
         QVERIFY_THROWS_EXCEPTION(Error, transfer::readImportFile(dir_->filePath("missing.reg")));
+    }
+
+    // What is no file to import is named in Russian and never waited on.
+    void importNamesWhatIsNoFile_data() {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << ""
+                                 << "файл не существует";
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не файл";
+        QTest::newRow("fifo") << "fifo"
+                              << "это не обычный файл (канал, устройство или сокет)";
+    }
+
+    void importNamesWhatIsNoFile() {
+        QFETCH(QString, make);
+        QFETCH(QString, reason);
+        const QString path = dir_->filePath("import.reg");
+        if (make == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (make == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QString message;
+        try {
+            transfer::readImportFile(path);
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, reason));
     }
 };
 

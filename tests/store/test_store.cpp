@@ -339,6 +339,79 @@ private slots:
         QCOMPARE(notices_.size(), 1);
     }
 
+    // Files no program of ours writes, as the fuzzer found them: each is read
+    // to a tree whose file reads back to the same text, or refused, and
+    // none costs a stack or memory out of proportion to its size.
+    void hostileFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("keyPath");  // a key the tree holds
+        QTest::addColumn<QString>("refusal");  // the parser's reason, when refused
+        const QChar high(0xD800);
+        const QChar low(0xDC00);
+        auto utf16 = [](const QString &text) {
+            QByteArray bytes("\xFF\xFE");
+            for (const QChar c : text) {
+                bytes.append(char(c.unicode() & 0xFF));
+                bytes.append(char(c.unicode() >> 8));
+            }
+            return bytes;
+        };
+        QTest::newRow("halves of surrogate pairs in names")
+            << utf16(QString::fromLatin1(kHeader) + "[HKEY_CURRENT_USER\\Velto\\x" + high +
+                     "y]\r\n\"n" + low + "\"=\"v" + low + "\"\r\n")
+            << "HKEY_CURRENT_USER\\Velto\\x\uFFFDy" << QString();
+        auto nested = [](int depth) {
+            QByteArray path("HKEY_CURRENT_USER");
+            for (int i = 1; i < depth; ++i) path += "\\k";
+            return kHeader + "[" + path + "]\r\n\"v\"=\"1\"\r\n";
+        };
+        QTest::newRow("512 levels")
+            << nested(512) << "HKEY_CURRENT_USER" + QString("\\k").repeated(511) << QString();
+        QTest::newRow("513 levels")
+            << nested(513) << QString() << "строка 3: раздел вложен глубже 512 уровней";
+        QTest::newRow("50000 levels")
+            << nested(50000) << QString() << "строка 3: раздел вложен глубже 512 уровней";
+    }
+
+    void hostileFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, keyPath);
+        QFETCH(QString, refusal);
+        namespace regfile = velto::store::regfile;
+        QString why;
+        const std::optional<velto::store::RegistryTree> tree = regfile::parse(bytes, &why);
+        QCOMPARE(why, refusal);
+        QCOMPARE(tree.has_value(), refusal.isEmpty());
+        if (!tree)
+            return;
+        QVERIFY(tree->find(keyPath));
+        const QString written = regfile::serialize(*tree);
+        const std::optional<velto::store::RegistryTree> again = regfile::parse(written.toUtf8());
+        QVERIFY(again);
+        QCOMPARE(regfile::serialize(*again), written);
+    }
+
+    // A value's text keeps even half of a surrogate pair, which its name
+    // cannot.
+    void surrogateHalvesInAValueStay() {
+        QByteArray bytes("\xFF\xFE");
+        const QString text = QString::fromLatin1(kHeader) + "[HKEY_CURRENT_USER\\Velto]\r\n\"n" +
+                             QChar(0xDC00) + "\"=\"v" + QChar(0xDC00) + "\"\r\n";
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        namespace regfile = velto::store::regfile;
+        const std::optional<velto::store::RegistryTree> tree = regfile::parse(bytes);
+        QVERIFY(tree);
+        const velto::store::RegistryKey *key = tree->find("HKEY_CURRENT_USER\\Velto");
+        QVERIFY(key);
+        QVERIFY(!key->value(QStringLiteral("n") + QChar(0xDC00)));
+        const velto::store::RegistryValue *value = key->value(QStringLiteral("n\uFFFD"));
+        QVERIFY(value);
+        QCOMPARE(value->text, QStringLiteral("v") + QChar(0xDC00));
+    }
+
     void invalidUtf8IsDamage() {
         QDir().mkpath(QFileInfo(path_).absolutePath());
         writeFile(path_, kHeader + "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"A\"=\"\xff\xfe\"\r\n");

@@ -244,7 +244,12 @@ void Parser::hexByte(unsigned char byte) {
 }
 
 void Parser::unicodeChar(int value) {
-    const char16_t ch = char16_t(value & 0xFFFF);
+    // \uN is a signed 16-bit number (negative for units above 32767); a
+    // value outside that range names no UTF-16 unit, and cutting it to 16
+    // bits would turn damage into U+0000 or U+FFFF. Lone surrogate halves are
+    // replaced where the text is assembled, once the next unit is known.
+    const char16_t ch =
+        value < -32768 || value > 65535 ? char16_t(0xFFFD) : char16_t(value & 0xFFFF);
     const Dest dest = top().dest;
     if (dest == Dest::Normal || dest == Dest::MarkText) {
         leadByte_ = -1;
