@@ -419,7 +419,9 @@ class Program:
         self._app = None
         self.stderr_path = None
 
-    def start(self):
+    def start(self, wait_window=True):
+        """Starts the program; with `wait_window` false it returns before the
+        main window shows, for a start that asks the user something first."""
         env = dict(self.desktop.env)
         env.update(self.profile.environment())
         env.update({
@@ -432,7 +434,7 @@ class Program:
             self.process = subprocess.Popen([self.binary, *self.args], env=env,
                                             cwd=self.folder, stdin=subprocess.DEVNULL,
                                             stdout=err, stderr=subprocess.STDOUT)
-        self.window = self.main_window()
+        self.window = self.main_window() if wait_window else None
         return self
 
     def stderr(self):
@@ -640,11 +642,11 @@ class Journey(unittest.TestCase):
         self.programs = []
         self.addCleanup(self._clean_up)
 
-    def start(self, *args, name=None):
+    def start(self, *args, name=None, wait_window=True):
         program = Program(self.desktop, self.profile, self.folder, self.binary, args,
                           name=name or "velto-%d" % (len(self.programs) + 1))
         self.programs.append(program)
-        return program.start()
+        return program.start(wait_window)
 
     def path(self, name):
         return os.path.join(self.folder, name)
