@@ -202,6 +202,28 @@ private slots:
         QVERIFY(!e.linkDetection());
     }
 
+    // A paragraph takes the editor's reading order, whatever script it
+    // starts with; only its own format turns it the other way.
+    void paragraphsFollowTheReadingOrder() {
+        SheetEditor &e = *editor_;
+        e.typeText(QString::fromUtf8("שלום world\r\nworld שלום\r\nשלום"));
+        QTextCursor last(e.document()->lastBlock());
+        QTextBlockFormat own;
+        own.setLayoutDirection(Qt::RightToLeft);
+        last.setBlockFormat(own);
+        const auto directions = [&e] {
+            QList<Qt::LayoutDirection> out;
+            for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next())
+                out.append(b.textDirection());
+            return out;
+        };
+        QCOMPARE(directions(), (QList{Qt::LeftToRight, Qt::LeftToRight, Qt::RightToLeft}));
+        e.setBiDiMode(1);
+        QCOMPARE(directions(), (QList{Qt::RightToLeft, Qt::RightToLeft, Qt::RightToLeft}));
+        e.setBiDiMode(0);
+        QCOMPARE(directions(), (QList{Qt::LeftToRight, Qt::LeftToRight, Qt::RightToLeft}));
+    }
+
     void textSpellsBreaks_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("text");
