@@ -1,6 +1,7 @@
 #include "editing/sheet_editor.h"
 
 #include "common/error.h"
+#include "editing/incremental_layout.h"
 #include "editing/length_limit.h"
 #include "editing/link_decorator.h"
 #include "editing/menu_shortcut_filter.h"
@@ -40,6 +41,9 @@ SheetEditor::SheetEditor(QWidget *parent)
       lengthLimit_(new LengthLimit(this)),
       menuShortcuts_(new MenuShortcutFilter(this)),
       thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this)) {
+    // Before anything lays the document out: an edit inside one paragraph
+    // then costs that paragraph, not the rest of the document.
+    document()->setDocumentLayout(new IncrementalLayout(document()));
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
     setLineWrapMode(QTextEdit::WidgetWidth);

@@ -1,0 +1,234 @@
+// An editor's layout after edits laid out in place must be the layout Qt
+// gives the same document from scratch, line for line, and what is found by
+// position (hit tests, painting further down) must be where Qt finds it.
+
+#include "editing/incremental_layout.h"
+#include "editing/sheet_editor.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+#include <QTextTable>
+#include <QtTest>
+
+#include <memory>
+
+using velto::editing::IncrementalLayout;
+using velto::editing::SheetEditor;
+
+namespace {
+
+// Every paragraph's place and every line's place, width, height and text,
+// as one comparable string.
+QString geometry(const QTextDocument &document) {
+    QString out;
+    QTextStream s(&out);
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        s << "block " << b.blockNumber() << " at " << l->position().x() << ','
+          << l->position().y() << '\n';
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            s << "  line " << line.textStart() << '+' << line.textLength() << " at "
+              << line.position().x() << ',' << line.position().y() << " width " << line.width()
+              << " height " << line.height() << '\n';
+        }
+    }
+    return out;
+}
+
+// The same document laid out by Qt alone, at the same width.
+QString freshGeometry(const QTextDocument &document) {
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDefaultFont(document.defaultFont());
+    copy->setDefaultTextOption(document.defaultTextOption());
+    copy->setDocumentMargin(document.documentMargin());
+    copy->setTextWidth(document.textWidth());
+    copy->documentLayout()->documentSize();  // lays out to the end
+    return geometry(*copy);
+}
+
+QString words(QRandomGenerator &random, int count) {
+    static const QStringList pool = {"строка", "текст", "a", "lorem", "ipsum", "длинноеслово",
+                                     "x", "редактор", "dolor", "sit"};
+    QStringList out;
+    for (int i = 0; i < count; ++i) out << pool[random.bounded(int(pool.size()))];
+    return out.join(u' ');
+}
+
+}  // namespace
+
+class TestIncrementalLayout : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SheetEditor> editor_;
+
+    IncrementalLayout &layout() {
+        return *static_cast<IncrementalLayout *>(editor_->document()->documentLayout());
+    }
+
+    void showWith(const QString &text) {
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(text);
+        QTRY_COMPARE(layout().layoutStatus(), 100);
+    }
+
+    // The layout as Qt would have it, checked after painting has had its turn.
+    void compareWithQt(const char *step) {
+        QCoreApplication::processEvents();
+        const QString fresh = freshGeometry(*editor_->document());
+        const QString kept = geometry(*editor_->document());
+        if (kept != fresh) {
+            const QStringList a = kept.split('\n'), b = fresh.split('\n');
+            for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+                if (a[i] != b[i])
+                    QFAIL(qPrintable(QStringLiteral("%1: line %2 is «%3», Qt has «%4»")
+                                         .arg(step)
+                                         .arg(i)
+                                         .arg(a[i], b[i])));
+            QFAIL(qPrintable(QStringLiteral("%1: the layouts differ in length").arg(step)));
+        }
+    }
+
+private slots:
+    void init() {
+        editor_ = std::make_unique<SheetEditor>();
+        QVERIFY(dynamic_cast<IncrementalLayout *>(editor_->document()->documentLayout()));
+    }
+    void cleanup() { editor_.reset(); }
+
+    // Random edits of every kind: typing and deleting inside a line, at a
+    // wrap, so that a paragraph grows a line, formats, new paragraphs and
+    // joined ones; after each the layout is Qt's own.
+    void editsLeaveQtsLayout() {
+        QRandomGenerator random(2024);
+        QStringList paragraphs;
+        for (int i = 0; i < 120; ++i) paragraphs << words(random, random.bounded(1, 30));
+        showWith(paragraphs.join(QStringLiteral("\r\n")));
+        QTextDocument &document = *editor_->document();
+        for (int step = 0; step < 300; ++step) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(random.bounded(document.characterCount() - 1));
+            const int kind = random.bounded(10);
+            if (kind < 4) {
+                cursor.insertText(QStringLiteral("ж"));
+            } else if (kind < 6) {
+                cursor.insertText(words(random, random.bounded(1, 4)) + u' ');
+            } else if (kind == 6) {
+                cursor.deletePreviousChar();
+            } else if (kind == 7) {
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                QTextCharFormat bold;
+                bold.setFontWeight(random.bounded(2) ? QFont::Bold : QFont::Normal);
+                bold.setFontPointSize(random.bounded(2) ? 10 : 16);
+                cursor.mergeCharFormat(bold);
+            } else if (kind == 8) {
+                cursor.insertBlock();
+            } else {
+                cursor.movePosition(QTextCursor::EndOfBlock);
+                cursor.deleteChar();  // joins the next paragraph
+            }
+            compareWithQt(qPrintable(QStringLiteral("edit %1 (kind %2)").arg(step).arg(kind)));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(layout().editsInPlace() > 50, "hardly any edit was laid out in place");
+    }
+
+    // What is found by position after edits in place is found as Qt finds
+    // it, far below the edits too. Spaces at a line's end hang past it, so
+    // removing a hundred of them leaves the paragraph as tall as it was while
+    // every paragraph after it starts a hundred positions earlier.
+    void positionsAreFoundBelowTheEdits() {
+        QStringList paragraphs{QStringLiteral("aaa") + QString(600, u' ') + QStringLiteral("bbb")};
+        for (int i = 0; i < 600; ++i) paragraphs << QStringLiteral("p%1").arg(i);
+        showWith(paragraphs.join(QStringLiteral("\r\n")));
+        QTextDocument &document = *editor_->document();
+        QTextCursor cursor(&document);
+        cursor.setPosition(10);
+        cursor.setPosition(110, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QCOMPARE(layout().editsInPlace(), 1);
+
+        std::unique_ptr<QTextDocument> copy(document.clone());
+        copy->setDefaultFont(document.defaultFont());
+        copy->setTextWidth(document.textWidth());
+        copy->setDocumentMargin(document.documentMargin());
+        copy->documentLayout()->documentSize();
+        for (int n : {200, 450, 590}) {
+            const QTextBlock far = document.findBlockByNumber(n);
+            const QPointF inside = far.layout()->position() + QPointF(8, 3);
+            QCOMPARE(document.documentLayout()->hitTest(inside, Qt::FuzzyHit),
+                     copy->documentLayout()->hitTest(inside, Qt::FuzzyHit));
+        }
+        compareWithQt("after the hit tests");
+
+        // Painting far below starts at the paragraph in view, wherever the
+        // view is.
+        cursor.setPosition(10);
+        cursor.setPosition(310, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QCOMPARE(layout().editsInPlace(), 2);
+        std::unique_ptr<QTextDocument> again(document.clone());
+        again->setDefaultFont(document.defaultFont());
+        again->setTextWidth(document.textWidth());
+        again->setDocumentMargin(document.documentMargin());
+        again->documentLayout()->documentSize();
+        const auto paint = [](QTextDocument &d, int paragraph) {
+            QImage image(300, 120, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QAbstractTextDocumentLayout::PaintContext context;
+            const qreal top = d.findBlockByNumber(paragraph).layout()->position().y();
+            painter.translate(0, -top);
+            context.clip = QRectF(0, top, 300, 120);
+            d.documentLayout()->draw(&painter, context);
+            return image;
+        };
+        for (int n = 250; n < 590; n += 12)
+            QVERIFY2(paint(document, n) == paint(*again, n), qPrintable(QString::number(n)));
+        compareWithQt("after painting below");
+    }
+
+    // Paragraphs Qt lays out in its own ways are left to Qt: lists, tables,
+    // indents and spacing.
+    void otherParagraphsAreLeftToQt() {
+        showWith(QStringLiteral("one\r\ntwo\r\nthree\r\nfour\r\nfive"));
+        QTextDocument &document = *editor_->document();
+        QTextCursor cursor(document.findBlockByNumber(1));
+        cursor.createList(QTextListFormat::ListDisc);
+        cursor.setPosition(document.findBlockByNumber(3).position());
+        QTextBlockFormat indented;
+        indented.setLeftMargin(30);
+        indented.setTopMargin(7);
+        cursor.setBlockFormat(indented);
+        cursor.setPosition(document.findBlockByNumber(4).position());
+        cursor.insertTable(2, 2);
+        QCoreApplication::processEvents();
+        const int before = layout().editsInPlace();
+        for (int n : {1, 3}) {
+            QTextCursor in(document.findBlockByNumber(n));
+            in.movePosition(QTextCursor::EndOfBlock);
+            in.insertText(QStringLiteral(" more"));
+            compareWithQt(qPrintable(QStringLiteral("paragraph %1").arg(n)));
+        }
+        QTextCursor cell = document.findBlockByNumber(5).isValid()
+                               ? QTextCursor(document.findBlockByNumber(5))
+                               : QTextCursor(&document);
+        cell.insertText(QStringLiteral("cell"));
+        compareWithQt("table cell");
+        QCOMPARE(layout().editsInPlace(), before);
+    }
+};
+
+QTEST_MAIN(TestIncrementalLayout)
+#include "test_incremental_layout.moc"
