@@ -171,6 +171,9 @@ def measure(args, display, name, argv, title, path):
         result["first"] = float(first[0]) / 1000 if first else None
         keys = probe(args, display, "keys", window, "x", args.rounds, THRESHOLD, limit)
         result["key"] = statistics.median(map(float, keys)) if keys else None
+        # Typed while the document is still laid out in the background: the
+        # slowest of these shows how long the event loop was held.
+        result["worst_key"] = max(map(float, keys)) if keys else None
         select = probe(args, display, "key", window, "ctrl+a", THRESHOLD, limit)
         result["ctrl_a"] = float(select[0]) if select else None
         end = probe(args, display, "key", window, "ctrl+End", THRESHOLD, limit)
@@ -196,7 +199,8 @@ def ratio(a, b):
 
 def table(rows):
     columns = [("shown", "s", "text shown"), ("first", "s", "first keystroke"),
-               ("key", "ms", "one keystroke"), ("ctrl_a", "ms", "Ctrl+A"),
+               ("key", "ms", "one keystroke"), ("worst_key", "ms", "slowest keystroke"),
+               ("ctrl_a", "ms", "Ctrl+A"),
                ("ctrl_end", "ms", "Ctrl+End"), ("peak_mb", "MB", "peak memory")]
     print("| document | figure | Velto | FeatherPad | Velto / FeatherPad |")
     print("|---|---|---|---|---|")

@@ -1,5 +1,6 @@
 #include "editing/incremental_layout.h"
 
+#include <QElapsedTimer>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,18 +68,53 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
         QTextDocumentLayout::documentChanged(from, oldLength, length);
     }
     blockCount_ = document()->blockCount();
+    backgroundTarget_ = std::min(backgroundTarget_, from);
+}
+
+void IncrementalLayout::timerEvent(QTimerEvent *event) {
+    // Both of Qt's timers run while a layout is unfinished: the one that
+    // steps it, and one that reports the growing size. Each of their events
+    // becomes one bounded step here; once the layout is whole, Qt stops the
+    // first and the second reports the final size.
+    if (layoutStatus() == 100) {
+        QTextDocumentLayout::timerEvent(event);
+        return;
+    }
+    layOutInBackground();
+    emit documentSizeChanged(dynamicDocumentSize());
+}
+
+void IncrementalLayout::layOutInBackground() {
+    // Asking for a paragraph's rectangle lays the document out as far as
+    // that paragraph and no further; requests far enough apart to be worth
+    // it, but short enough that a step stays within a few frames.
+    constexpr qint64 kBudgetNs = 15'000'000;
+    const int end = document()->characterCount() - 1;
+    QElapsedTimer timer;
+    timer.start();
+    while (layoutStatus() != 100 && timer.nsecsElapsed() < kBudgetNs) {
+        backgroundTarget_ = std::min(end, backgroundTarget_ + backgroundChunk_);
+        QElapsedTimer one;
+        one.start();
+        blockBoundingRect(document()->findBlock(backgroundTarget_));
+        const qint64 took = one.nsecsElapsed();
+        if (took < kBudgetNs / 8)
+            backgroundChunk_ = std::min(backgroundChunk_ * 2, 16000);
+        else if (took > kBudgetNs / 2)
+            backgroundChunk_ = std::max(backgroundChunk_ / 2, 1000);
+        if (backgroundTarget_ >= end)
+            break;
+    }
 }
 
 bool IncrementalLayout::layOutInPlace(int from, int oldLength, int length) {
     QTextDocument &document = *this->document();
     // Only a whole layout has every paragraph where the walk would put it,
     // and only a wrapped one has lines of a width fixed by the window.
-    if (layoutStatus() != 100 || document.textWidth() <= 0 ||
-        document.blockCount() != blockCount_)
+    if (layoutStatus() != 100 || document.textWidth() <= 0 || document.blockCount() != blockCount_)
         return false;
     const QTextBlock block = document.findBlock(from);
-    if (!block.isValid() || from + length > block.position() + block.length() - 1 ||
-        oldLength < 0)
+    if (!block.isValid() || from + length > block.position() + block.length() - 1 || oldLength < 0)
         return false;
     const QTextBlock next = block.next();
     if (!plainParagraph(block, document) || !plainParagraph(next, document) ||

@@ -8,6 +8,11 @@
 // renew (its index from heights to positions) is renewed once, when
 // something first needs it below the edit: a hit test, painting further
 // down, or an edit that Qt lays out itself.
+//
+// While a freshly loaded document is laid out in the background, Qt lays out
+// ever larger steps, up to 200 000 characters at a time, each of which holds
+// the event loop for a large part of a second; here the background steps are
+// bounded by time instead.
 
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
@@ -27,13 +32,19 @@ public:
 
 protected:
     void documentChanged(int from, int oldLength, int length) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     bool layOutInPlace(int from, int oldLength, int length);
     void catchUp() const;
+    void layOutInBackground();
 
     int blockCount_ = 0;
     int editsInPlace_ = 0;
+    // How far the background steps have asked the layout to reach, and how
+    // many characters one request covers.
+    int backgroundTarget_ = 0;
+    int backgroundChunk_ = 2000;
     // The range, in the document's present positions, whose paragraphs were
     // laid out in place and have not yet been walked by Qt; empty when low_
     // is -1.

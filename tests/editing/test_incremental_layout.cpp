@@ -31,8 +31,8 @@ QString geometry(const QTextDocument &document) {
     QTextStream s(&out);
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         const QTextLayout *l = b.layout();
-        s << "block " << b.blockNumber() << " at " << l->position().x() << ','
-          << l->position().y() << '\n';
+        s << "block " << b.blockNumber() << " at " << l->position().x() << ',' << l->position().y()
+          << '\n';
         for (int i = 0; i < l->lineCount(); ++i) {
             const QTextLine line = l->lineAt(i);
             s << "  line " << line.textStart() << '+' << line.textLength() << " at "
@@ -55,8 +55,8 @@ QString freshGeometry(const QTextDocument &document) {
 }
 
 QString words(QRandomGenerator &random, int count) {
-    static const QStringList pool = {"строка", "текст", "a", "lorem", "ipsum", "длинноеслово",
-                                     "x", "редактор", "dolor", "sit"};
+    static const QStringList pool = {"строка",       "текст", "a",        "lorem", "ipsum",
+                                     "длинноеслово", "x",     "редактор", "dolor", "sit"};
     QStringList out;
     for (int i = 0; i < count; ++i) out << pool[random.bounded(int(pool.size()))];
     return out.join(u' ');
