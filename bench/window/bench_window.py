@@ -213,16 +213,19 @@ def table(rows):
 
 
 def converter_linearity(args, folder):
-    """RTF reading time per megabyte for doubling sizes, through the converter."""
-    print("\n| RTF file | size | velto --convert-to txt | s per MB |")
+    """RTF reading time per megabyte for doubling sizes: each file is read
+    into a document and written back as RTF by the converter, the path that
+    opening and converting share."""
+    print("\n| RTF file | size | velto --convert-to rtf | s per MB |")
     print("|---|---|---|---|")
-    for kind, make, base in (("runs", runs_rtf, 2500), ("nested table", nested_table_rtf, 2500),
+    for kind, make, base in (("runs in one paragraph", runs_rtf, 150000),
+                             ("nested table", nested_table_rtf, 2500),
                              ("\\par", par_rtf, 250000)):
         for factor in args.rtf_factors:
             path = make(folder, base * factor)
             out = tempfile.mkdtemp(prefix="bench-convert-")
             begin = time.monotonic()
-            done = subprocess.run([args.velto, "--convert-to", "txt", "--outdir", out, path],
+            done = subprocess.run([args.velto, "--convert-to", "rtf", "--outdir", out, path],
                                   capture_output=True, timeout=args.timeout * 4)
             seconds = time.monotonic() - begin
             shutil.rmtree(out, ignore_errors=True)
