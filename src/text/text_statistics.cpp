@@ -186,47 +186,59 @@ struct DocumentStatistics::Totals {
     quint32 generation = 1;
 };
 
-class DocumentStatistics::BlockStats : public QTextBlockUserData {
-public:
-    explicit BlockStats(std::shared_ptr<Totals> totals) : totals_(std::move(totals)) {}
-    ~BlockStats() override {
-        totals_->words -= words;
-        totals_->chars -= chars;
-        dropLines();
-    }
+// A paragraph's counts, kept in a list beside the document in the order of
+// its paragraphs: sixteen bytes a paragraph, where an object attached to each
+// paragraph cost several times that in a document of a million lines.
+struct DocumentStatistics::Entry {
+    qint32 words = 0;
+    qint32 chars = 0;
+    qint32 lines = 0;
+    quint32 generation = 0;
+};
 
-    bool hasLines() const { return generation == totals_->generation && lines > 0; }
+// One paragraph's entry together with the totals it adds to.
+class DocumentStatistics::BlockStats {
+public:
+    BlockStats(Entry &entry, Totals &totals) : e_(entry), totals_(totals) {}
+
+    bool hasLines() const { return e_.generation == totals_.generation && e_.lines > 0; }
     void setLines(int count) {
         dropLines();
-        lines = count;
-        generation = totals_->generation;
-        totals_->lines += count;
-        ++totals_->linedBlocks;
+        e_.lines = count;
+        e_.generation = totals_.generation;
+        totals_.lines += count;
+        ++totals_.linedBlocks;
     }
     void dropLines() {
         if (hasLines()) {
-            totals_->lines -= lines;
-            --totals_->linedBlocks;
+            totals_.lines -= e_.lines;
+            --totals_.linedBlocks;
         }
-        lines = 0;
+        e_.lines = 0;
     }
     void setText(QStringView text) {
-        totals_->words -= words;
-        totals_->chars -= chars;
+        forgetText();
         const Tally t = tally(text);
-        words = t.words;
-        chars = t.chars;
-        totals_->words += words;
-        totals_->chars += chars;
+        e_.words = qint32(t.words);
+        e_.chars = qint32(t.chars);
+        totals_.words += e_.words;
+        totals_.chars += e_.chars;
+    }
+    // The paragraph leaves the document: nothing of it stays in the totals.
+    void forget() {
+        forgetText();
+        dropLines();
     }
 
-    qint64 words = 0;
-    qint64 chars = 0;
-    int lines = 0;
-    quint32 generation = 0;
-
 private:
-    std::shared_ptr<Totals> totals_;
+    void forgetText() {
+        totals_.words -= e_.words;
+        totals_.chars -= e_.chars;
+        e_.words = e_.chars = 0;
+    }
+
+    Entry &e_;
+    Totals &totals_;
 };
 
 // What decides where every line of the document breaks; when it changes, Qt
@@ -268,7 +280,7 @@ DocumentStatistics *DocumentStatistics::of(QTextDocument *document) {
 DocumentStatistics::DocumentStatistics(QTextDocument *document)
     : QObject(document),
       document_(document),
-      totals_(std::make_shared<Totals>()),
+      totals_(std::make_unique<Totals>()),
       inputs_(std::make_unique<LayoutInputs>(LayoutInputs::of(*document))) {
     countAll();
     connect(document_, &QTextDocument::contentsChange, this, &DocumentStatistics::onContentsChange);
@@ -290,19 +302,52 @@ void DocumentStatistics::attachLayout() {
 }
 
 void DocumentStatistics::countAll() {
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
-        statsOf(block)->setText(block.text());
+    entries_.assign(size_t(document_->blockCount()), Entry{});
+    const quint32 generation = totals_->generation;
+    *totals_ = Totals{};
+    totals_->generation = generation;
+    size_t i = 0;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next(), ++i)
+        BlockStats(entries_[i], *totals_).setText(block.text());
     waitFrom_ = 0;
 }
 
-DocumentStatistics::BlockStats *DocumentStatistics::statsOf(const QTextBlock &block) {
-    auto *stats = static_cast<BlockStats *>(block.userData());
-    if (!stats) {
-        stats = new BlockStats(totals_);
-        QTextBlock owner = block;
-        owner.setUserData(stats);
+DocumentStatistics::BlockStats DocumentStatistics::statsOf(const QTextBlock &block) {
+    // An edit the list was not told of (none should pass unseen) is caught
+    // here, and everything is counted again.
+    if (entries_.size() != size_t(document_->blockCount())) {
+        countAll();
+        textFrom_ = textTo_ = -1;
+        editFrom_ = editTo_ = -1;
     }
-    return stats;
+    return BlockStats(entries_[size_t(block.blockNumber())], *totals_);
+}
+
+// The list follows the edit: the entries of the paragraphs it replaced go,
+// with their counts, and new empty ones stand for the paragraphs it made,
+// which are counted later.
+void DocumentStatistics::followEdit(int from, int added) {
+    const int count = document_->blockCount();
+    const QTextBlock first = document_->findBlock(from);
+    QTextBlock last = document_->findBlock(std::min(from + added, document_->characterCount() - 1));
+    if (!last.isValid())
+        last = document_->lastBlock();
+    const int at = first.isValid() ? first.blockNumber() : -1;
+    const int made = at >= 0 ? last.blockNumber() - at + 1 : 0;
+    const int replaced = made + int(entries_.size()) - count;
+    if (at < 0 || replaced < 0 || size_t(at + replaced) > entries_.size()) {
+        countAll();
+        return;
+    }
+    const auto begin = entries_.begin() + at;
+    for (auto e = begin; e != begin + replaced; ++e) BlockStats(*e, *totals_).forget();
+    if (replaced == made)
+        return;  // the same paragraphs, their counts dropped
+    if (replaced > made) {
+        entries_.erase(begin + made, begin + replaced);
+    } else {
+        entries_.insert(begin + replaced, size_t(made - replaced), Entry{});
+    }
 }
 
 namespace {
@@ -323,6 +368,7 @@ int shifted(int position, int from, int removed, int added, bool rangeEnd) {
 void DocumentStatistics::onContentsChange(int from, int removed, int added) {
     ++work_;
     const WorkTimer timing(workTime_);
+    followEdit(from, added);
     // The ranges follow the edit as cursors would.
     if (waitFrom_ >= 0)
         waitFrom_ = shifted(waitFrom_, from, removed, added, false);
@@ -348,7 +394,7 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added) {
     if (!last.isValid())
         last = document_->lastBlock();
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        statsOf(block)->dropLines();
+        statsOf(block).dropLines();
         if (block == last)
             break;
     }
@@ -357,7 +403,7 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added) {
         if (QTextTable *table = QTextCursor(edge).currentTable()) {
             for (QTextBlock b = document_->findBlock(table->firstPosition());
                  b.isValid() && b.position() <= table->lastPosition(); b = b.next())
-                statsOf(b)->dropLines();
+                statsOf(b).dropLines();
             first = document_->findBlock(std::min(first.position(), table->firstPosition()));
             last = document_->findBlock(std::max(last.position(), table->lastPosition()));
         }
@@ -383,7 +429,7 @@ void DocumentStatistics::countText() {
     if (!last.isValid())
         last = document_->lastBlock();
     for (; block.isValid(); block = block.next()) {
-        statsOf(block)->setText(block.text());
+        statsOf(block).setText(block.text());
         if (block == last)
             break;
     }
@@ -425,10 +471,10 @@ void DocumentStatistics::collectLines() {
             document_->findBlock(std::min(editTo_, document_->characterCount() - 1));
         for (QTextBlock block = document_->findBlock(editFrom_); block.isValid();
              block = block.next()) {
-            BlockStats *stats = statsOf(block);
-            if (!stats->hasLines()) {
+            BlockStats stats = statsOf(block);
+            if (!stats.hasLines()) {
                 if (const int lines = laidOutLines(block))
-                    stats->setLines(lines);
+                    stats.setLines(lines);
                 else if (waitFrom_ < 0 || block.position() < waitFrom_)
                     waitFrom_ = block.position();  // left to the walk below
             }
@@ -443,8 +489,8 @@ void DocumentStatistics::collectLines() {
     // paragraph without a layout ends what can be counted.
     QTextBlock block = document_->findBlock(waitFrom_);
     for (; block.isValid(); block = block.next()) {
-        BlockStats *stats = statsOf(block);
-        if (stats->hasLines()) {
+        BlockStats stats = statsOf(block);
+        if (stats.hasLines()) {
             // Paragraphs after an edit keep their lines; once every
             // paragraph is counted nothing waits.
             if (totals_->linedBlocks == document_->blockCount())
@@ -456,7 +502,7 @@ void DocumentStatistics::collectLines() {
             waitFrom_ = block.position();
             return;
         }
-        stats->setLines(lines);
+        stats.setLines(lines);
     }
     // Reaching the end with paragraphs still waiting cannot happen while
     // every waiting paragraph lies in the edited range or the rest; should it,

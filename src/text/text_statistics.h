@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <vector>
 
 class QTextBlock;
 class QTextDocument;
@@ -105,13 +106,15 @@ private:
     explicit DocumentStatistics(QTextDocument *document);
 
     struct Totals;
+    struct Entry;
     class BlockStats;
 
     void attachLayout();
     void countAll();
     void onContentsChange(int from, int removed, int added);
     void onLayoutUpdate();
-    BlockStats *statsOf(const QTextBlock &block);
+    BlockStats statsOf(const QTextBlock &block);
+    void followEdit(int from, int added);
     // Counts the words and characters of the paragraphs edited since.
     void countText();
     // Counts the lines of waiting paragraphs whose layout has arrived.
@@ -119,7 +122,8 @@ private:
     bool layoutInputsChanged();
 
     QTextDocument *document_;
-    std::shared_ptr<Totals> totals_;
+    std::unique_ptr<Totals> totals_;
+    std::vector<Entry> entries_;
     // The paragraphs that wait for their layout lie between the blocks
     // holding editFrom_ and editTo_ (edited since the last look), or from the
     // block holding waitFrom_ to the end of the document (laid out in steps).
