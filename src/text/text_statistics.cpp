@@ -313,6 +313,10 @@ void DocumentStatistics::countAll() {
 }
 
 DocumentStatistics::BlockStats DocumentStatistics::statsOf(const QTextBlock &block) {
+    return statsAt(block.blockNumber());
+}
+
+DocumentStatistics::BlockStats DocumentStatistics::statsAt(int blockNumber) {
     // An edit the list was not told of (none should pass unseen) is caught
     // here, and everything is counted again.
     if (entries_.size() != size_t(document_->blockCount())) {
@@ -320,7 +324,7 @@ DocumentStatistics::BlockStats DocumentStatistics::statsOf(const QTextBlock &blo
         textFrom_ = textTo_ = -1;
         editFrom_ = editTo_ = -1;
     }
-    return BlockStats(entries_[size_t(block.blockNumber())], *totals_);
+    return BlockStats(entries_[size_t(blockNumber)], *totals_);
 }
 
 // The list follows the edit: the entries of the paragraphs it replaced go,
@@ -428,8 +432,10 @@ void DocumentStatistics::countText() {
     QTextBlock last = document_->findBlock(std::min(textTo_, document_->characterCount() - 1));
     if (!last.isValid())
         last = document_->lastBlock();
-    for (; block.isValid(); block = block.next()) {
-        statsOf(block).setText(block.text());
+    // Walked in order, so a paragraph's number is counted along rather than
+    // looked up.
+    for (int n = block.blockNumber(); block.isValid(); block = block.next(), ++n) {
+        statsAt(n).setText(block.text());
         if (block == last)
             break;
     }
@@ -488,8 +494,8 @@ void DocumentStatistics::collectLines() {
     // Qt lays the rest out in steps from the top, so the first waiting
     // paragraph without a layout ends what can be counted.
     QTextBlock block = document_->findBlock(waitFrom_);
-    for (; block.isValid(); block = block.next()) {
-        BlockStats stats = statsOf(block);
+    for (int n = block.blockNumber(); block.isValid(); block = block.next(), ++n) {
+        BlockStats stats = statsAt(n);
         if (stats.hasLines()) {
             // Paragraphs after an edit keep their lines; once every
             // paragraph is counted nothing waits.

@@ -114,6 +114,7 @@ private:
     void onContentsChange(int from, int removed, int added);
     void onLayoutUpdate();
     BlockStats statsOf(const QTextBlock &block);
+    BlockStats statsAt(int blockNumber);
     void followEdit(int from, int added);
     // Counts the words and characters of the paragraphs edited since.
     void countText();

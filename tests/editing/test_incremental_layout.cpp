@@ -43,15 +43,19 @@ QString geometry(const QTextDocument &document) {
     return out;
 }
 
-// The same document laid out by Qt alone, at the same width.
-QString freshGeometry(const QTextDocument &document) {
+// The same document laid out by Qt alone, at the same width, to the end.
+std::unique_ptr<QTextDocument> laidOutCopy(const QTextDocument &document) {
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->setDefaultFont(document.defaultFont());
     copy->setDefaultTextOption(document.defaultTextOption());
     copy->setDocumentMargin(document.documentMargin());
     copy->setTextWidth(document.textWidth());
-    copy->documentLayout()->documentSize();  // lays out to the end
-    return geometry(*copy);
+    copy->documentLayout()->documentSize();
+    return copy;
+}
+
+QString freshGeometry(const QTextDocument &document) {
+    return geometry(*laidOutCopy(document));
 }
 
 QString words(QRandomGenerator &random, int count) {
@@ -159,11 +163,7 @@ private slots:
         cursor.removeSelectedText();
         QCOMPARE(layout().editsInPlace(), 1);
 
-        std::unique_ptr<QTextDocument> copy(document.clone());
-        copy->setDefaultFont(document.defaultFont());
-        copy->setTextWidth(document.textWidth());
-        copy->setDocumentMargin(document.documentMargin());
-        copy->documentLayout()->documentSize();
+        const std::unique_ptr<QTextDocument> copy = laidOutCopy(document);
         for (int n : {200, 450, 590}) {
             const QTextBlock far = document.findBlockByNumber(n);
             const QPointF inside = far.layout()->position() + QPointF(8, 3);
@@ -178,11 +178,7 @@ private slots:
         cursor.setPosition(310, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         QCOMPARE(layout().editsInPlace(), 2);
-        std::unique_ptr<QTextDocument> again(document.clone());
-        again->setDefaultFont(document.defaultFont());
-        again->setTextWidth(document.textWidth());
-        again->setDocumentMargin(document.documentMargin());
-        again->documentLayout()->documentSize();
+        const std::unique_ptr<QTextDocument> again = laidOutCopy(document);
         const auto paint = [](QTextDocument &d, int paragraph) {
             QImage image(300, 120, QImage::Format_RGB32);
             image.fill(Qt::white);
