@@ -4,6 +4,7 @@
 #include "shell/command_guard.h"
 #include "shell/error_handler.h"
 #include "store/settings_store.h"
+#include "support/files.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <exception>
 #include <new>
@@ -155,10 +155,8 @@ private slots:
         QFETCH(QString, make);
         QFETCH(QString, reason);
         const QString path = dir_->filePath("log");
-        if (make == "folder") {
-            QVERIFY(QDir().mkpath(path));
-        } else if (make == "fifo") {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (make == "folder" || make == "fifo") {
+            makeNonFile(path, make);
         } else {
             if (::geteuid() == 0)
                 QSKIP("root reads every file");

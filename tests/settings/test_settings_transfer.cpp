@@ -3,6 +3,7 @@
 #include "store/registry_tree.h"
 #include "store/settings_store.h"
 
+#include "support/files.h"
 #include "support/full_disk.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 using namespace velto;
 using namespace velto::settings;
@@ -256,10 +255,8 @@ private slots:
         QFETCH(QString, make);
         QFETCH(QString, reason);
         const QString path = dir_->filePath("import.reg");
-        if (make == "folder")
-            QVERIFY(QDir().mkpath(path));
-        else if (make == "fifo")
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (!make.isEmpty())
+            makeNonFile(path, make);
         QString message;
         try {
             transfer::readImportFile(path);

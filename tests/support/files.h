@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -22,4 +25,15 @@ inline QByteArray fileContents(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return "<missing>";
     return file.readAll();
+}
+
+// Puts something that is no regular file at `path`: a "folder" or a "fifo".
+// Like writeFile, a fixture that cannot be made stops the test.
+inline void makeNonFile(const QString &path, const QString &kind) {
+    const bool made = kind == QLatin1String("folder")
+                          ? QDir().mkpath(path)
+                          : ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (!made)
+        throw std::runtime_error("cannot make the " + kind.toStdString() + " " +
+                                 path.toStdString());
 }
