@@ -1,5 +1,6 @@
 #include "editing/incremental_layout.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QStyle>
 #include <QTextBlock>
@@ -72,16 +73,27 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
 }
 
 void IncrementalLayout::timerEvent(QTimerEvent *event) {
-    // Both of Qt's timers run while a layout is unfinished: the one that
-    // steps it, and one that reports the growing size. Each of their events
-    // becomes one bounded step here; once the layout is whole, Qt stops the
-    // first and the second reports the final size.
-    if (layoutStatus() == 100) {
-        QTextDocumentLayout::timerEvent(event);
+    // Qt runs two timers while a layout is unfinished: one every few
+    // milliseconds that steps the layout, and one that fires once to report
+    // the size. They are told apart by their intervals; the stepping one
+    // gets a bounded step of ours, the other is left to Qt, which stops it.
+    if (layoutStatus() != 100 && isSteppingTimer(event->timerId())) {
+        layOutInBackground();
+        emit documentSizeChanged(dynamicDocumentSize());
         return;
     }
-    layOutInBackground();
-    emit documentSizeChanged(dynamicDocumentSize());
+    QTextDocumentLayout::timerEvent(event);
+}
+
+bool IncrementalLayout::isSteppingTimer(int timerId) const {
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return false;
+    for (const QAbstractEventDispatcher::TimerInfo &timer :
+         dispatcher->registeredTimers(const_cast<IncrementalLayout *>(this)))
+        if (timer.timerId == timerId)
+            return timer.interval > 0;
+    return false;
 }
 
 void IncrementalLayout::layOutInBackground() {

@@ -38,6 +38,7 @@ private:
     bool layOutInPlace(int from, int oldLength, int length);
     void catchUp() const;
     void layOutInBackground();
+    bool isSteppingTimer(int timerId) const;
 
     int blockCount_ = 0;
     int editsInPlace_ = 0;
