@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -45,12 +47,99 @@ bool optionStillHolds(const QTextBlock &block) {
            option.tabs() == format.tabPositions();
 }
 
+// Paragraphs within this many characters past the background layout are
+// left to it: it reaches them within a few milliseconds.
+constexpr int kNear = 30000;
+// A paragraph this close to those placed ahead joins them; farther away a
+// new run is placed.
+constexpr int kJoin = 20000;
+constexpr qreal kJoinHeight = 3000;
+
+// The options Qt gives a paragraph's layout when it lays the paragraph out.
+QTextOption paragraphOption(const QTextBlock &block, const QTextDocument &document) {
+    const QTextBlockFormat format = block.blockFormat();
+    QTextOption option = document.defaultTextOption();
+    const Qt::LayoutDirection direction = block.textDirection();
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    Qt::Alignment alignment = option.alignment();
+    if (format.hasProperty(QTextFormat::BlockAlignment))
+        alignment = format.alignment();
+    if (!(alignment & Qt::AlignHorizontal_Mask))
+        alignment |= Qt::AlignLeft;
+    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight))) {
+        if (direction == Qt::RightToLeft)
+            alignment ^= (Qt::AlignLeft | Qt::AlignRight);
+        alignment |= Qt::AlignAbsolute;
+    }
+    option.setAlignment(alignment);
+    if (format.nonBreakableLines() || document.pageSize().width() < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    return option;
+}
+
+qreal fixed(qreal value) {
+    return qreal(std::llround(value * 64)) / 64;
+}
+
+// The text column of the document's own frame.
+struct Column {
+    qreal x = 0;
+    qreal width = 0;
+};
+
+Column columnOf(const QTextDocument &document) {
+    const QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    const qreal left = frame.leftMargin() + frame.border() + frame.padding();
+    const qreal right = frame.rightMargin() + frame.border() + frame.padding();
+    return {fixed(left), fixed(document.textWidth()) - fixed(left) - fixed(right)};
+}
+
+qreal blockHeight(const QTextLayout &layout) {
+    qreal height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) height += layout.lineAt(i).height();
+    return height;
+}
+
 }  // namespace
 
 IncrementalLayout::IncrementalLayout(QTextDocument *document)
     : QTextDocumentLayout(document), blockCount_(document->blockCount()) {}
 
 void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
+    if (unfinished()) {
+        const int documentLength = document()->characterCount();
+        if (from == 0 && oldLength == 0 && length == documentLength) {
+            ahead_ = Ahead{};  // laid out again from scratch; Qt clears every paragraph
+        } else if (ahead_.first >= 0) {
+            if (from >= ahead_.first && from + oldLength <= ahead_.end) {
+                if (editAhead(from, oldLength, length))
+                    return;
+                dropAhead();
+            } else if (from + oldLength <= ahead_.first) {
+                ahead_.first += length - oldLength;
+                ahead_.end += length - oldLength;
+            } else if (from < ahead_.end) {
+                // Reaching into the paragraphs placed ahead: what is left of
+                // them is laid out again when its turn comes.
+                if (from < ahead_.first)
+                    clearLayouts(from + length, ahead_.end + length - oldLength);
+                else
+                    clearLayouts(ahead_.first, from);
+                ahead_ = Ahead{};
+            }
+        }
+        // An edit among paragraphs Qt has not reached is laid out when it
+        // reaches them; asking Qt now would lay out everything before it.
+        const Frontier reached = frontier(from, from + length);
+        const QTextBlock before = document()->findBlock(from).previous();
+        if (before.isValid() && !laidOutByQt(before) && from >= reached.position) {
+            blockCount_ = document()->blockCount();
+            return;
+        }
+        if (ahead_.first < 0 || ahead_.first > reached.position)
+            primeBeyond(reached);
+    }
     if (layOutInPlace(from, oldLength, length)) {
         ++editsInPlace_;
         return;
@@ -70,6 +159,7 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
     }
     blockCount_ = document()->blockCount();
     backgroundTarget_ = std::min(backgroundTarget_, from);
+    settleAhead(false);
 }
 
 void IncrementalLayout::timerEvent(QTimerEvent *event) {
@@ -77,8 +167,9 @@ void IncrementalLayout::timerEvent(QTimerEvent *event) {
     // milliseconds that steps the layout, and one that fires once to report
     // the size. They are told apart by their intervals; the stepping one
     // gets a bounded step of ours, the other is left to Qt, which stops it.
-    if (layoutStatus() != 100 && isSteppingTimer(event->timerId())) {
+    if (unfinished() && isSteppingTimer(event->timerId())) {
         layOutInBackground();
+        settleAhead(true);
         emit documentSizeChanged(dynamicDocumentSize());
         return;
     }
@@ -108,7 +199,7 @@ void IncrementalLayout::layOutInBackground() {
         backgroundTarget_ = std::min(end, backgroundTarget_ + backgroundChunk_);
         QElapsedTimer one;
         one.start();
-        blockBoundingRect(document()->findBlock(backgroundTarget_));
+        QTextDocumentLayout::blockBoundingRect(document()->findBlock(backgroundTarget_));
         const qint64 took = one.nsecsElapsed();
         if (took < kBudgetNs / 8)
             backgroundChunk_ = std::min(backgroundChunk_ * 2, 16000);
@@ -187,6 +278,19 @@ void IncrementalLayout::catchUp() const {
 }
 
 void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
+    if (unfinished()) {
+        // Qt lays out everything above what it paints; below the paragraphs
+        // it has laid out, those placed ahead are painted instead.
+        if (context.clip.isValid() && farAhead(context.clip.top())) {
+            if (coverAhead(context.clip.top(), context.clip.bottom()))
+                drawAhead(painter, context);
+            return;
+        }
+        lastClip_ = context.clip;
+        QTextDocumentLayout::draw(painter, context);
+        settleAhead(false);
+        return;
+    }
     // Painting finds its first paragraph through the index the walk renews;
     // above the edits that index still holds.
     if (low_ >= 0) {
@@ -199,8 +303,455 @@ void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
 }
 
 int IncrementalLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
+    if (unfinished() && farAhead(point.y()) && coverAhead(point.y(), point.y()))
+        return hitTestAhead(point, accuracy);
     catchUp();
-    return QTextDocumentLayout::hitTest(point, accuracy);
+    const int hit = QTextDocumentLayout::hitTest(point, accuracy);
+    settleAhead(false);
+    return hit;
+}
+
+// ---------------------------------------------------------------------------
+// Paragraphs placed ahead of the background layout
+
+bool IncrementalLayout::laidOutByQt(const QTextBlock &block) const {
+    return block.layout()->lineCount() > 0 && !inAhead(block.position());
+}
+
+IncrementalLayout::Frontier IncrementalLayout::frontier(int editFrom, int editTo) const {
+    // Qt lays the document out from its start, so the paragraphs it has laid
+    // out come first; the first one it has not is found by halving. An edit
+    // Qt is about to lay out counts as laid out.
+    const QTextDocument &document = *this->document();
+    int low = 0;
+    int high = document.blockCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QTextBlock block = document.findBlockByNumber(middle);
+        const bool edited =
+            block.position() + block.length() > editFrom && block.position() <= editTo;
+        if (edited || laidOutByQt(block))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const QTextBlock first = document.findBlockByNumber(low);
+    return {first.isValid() ? first.position() : document.characterCount(),
+            dynamicDocumentSize().height()};
+}
+
+void IncrementalLayout::primeBeyond(const Frontier &frontier) {
+    // After an edit Qt moves every paragraph it has laid out below it and
+    // stops a little past the last one, but only once the paragraphs it
+    // passes add up to some height. Those it has not reached yet have none,
+    // so it would pass over all of them, to the end of the document, and
+    // take the layout for finished with most of the document never laid out.
+    // Laying out a screenful past the last one as Qt would gives it the
+    // height to stop at.
+    const QTextDocument &document = *this->document();
+    if (document.textWidth() <= 0)
+        return;
+    qreal height = 0;
+    for (QTextBlock block = document.findBlock(frontier.position);
+         block.isValid() && (height < 2400 || block.position() < frontier.position + 4000);
+         block = block.next()) {
+        if (inAhead(block.position()) || !plainParagraph(block, document))
+            break;
+        height += placeAhead(block, frontier.y + height);
+    }
+}
+
+bool IncrementalLayout::farAhead(qreal y) const {
+    // Past the paragraphs placed ahead, or far enough past Qt's layout.
+    if (ahead_.first >= 0 && y >= ahead_.top - kJoinHeight && y <= ahead_.bottom + kJoinHeight)
+        return true;
+    const Frontier frontier = this->frontier();
+    const qreal perCharacter = heightPerCharacter(frontier);
+    return perCharacter > 0 && y >= frontier.y + kNear * perCharacter;
+}
+
+qreal IncrementalLayout::heightPerCharacter(const Frontier &frontier) const {
+    return frontier.position > 0 ? frontier.y / frontier.position : 0;
+}
+
+qreal IncrementalLayout::placeAhead(const QTextBlock &block, qreal top) const {
+    // As Qt lays out a paragraph in the document's own frame: lines as wide
+    // as the column, a word too long for a line broken anywhere.
+    const QTextDocument &document = *this->document();
+    const Column column = columnOf(document);
+    QTextOption option = paragraphOption(block, document);
+    QTextLayout *layout = block.layout();
+    layout->setTextOption(option);
+    const bool mayBreakAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    layout->beginLayout();
+    qint64 y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(column.width);
+        if (fixed(line.naturalTextWidth()) > column.width) {
+            if (mayBreakAnywhere) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                layout->setTextOption(option);
+            }
+            line.setLineWidth(std::max(line.naturalTextWidth(), column.width));
+            if (mayBreakAnywhere) {
+                option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout->setTextOption(option);
+            }
+        }
+        line.setPosition(QPointF(0, qreal(y) / 64));
+        y += std::llround(line.height() * 64);
+    }
+    layout->endLayout();
+    layout->setPosition(QPointF(column.x, top));
+    return qreal(y) / 64;
+}
+
+bool IncrementalLayout::isPlacedAhead(const QTextBlock &block) const {
+    return unfinished() && inAhead(block.position());
+}
+
+void IncrementalLayout::clearLayouts(int from, int to) const {
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next())
+        block.clearLayout();
+}
+
+void IncrementalLayout::dropAhead() const {
+    if (ahead_.first >= 0)
+        clearLayouts(ahead_.first, ahead_.end);
+    ahead_ = Ahead{};
+}
+
+bool IncrementalLayout::extendAheadDown() const {
+    const QTextBlock next = document()->findBlock(ahead_.end);
+    if (!next.isValid() || next.position() != ahead_.end || !plainParagraph(next, *document()))
+        return false;
+    ahead_.bottom += placeAhead(next, ahead_.bottom);
+    ahead_.end = next.position() + next.length();
+    return true;
+}
+
+bool IncrementalLayout::extendAheadUp() const {
+    const QTextBlock previous = document()->findBlock(ahead_.first).previous();
+    if (!previous.isValid() || !plainParagraph(previous, *document()))
+        return false;
+    if (previous.position() < frontier().position + kNear) {
+        // Close enough for Qt, which then reaches the paragraphs placed ahead.
+        QTextDocumentLayout::blockBoundingRect(previous);
+        settleAhead(false);
+        return false;
+    }
+    const qreal height = placeAhead(previous, 0);
+    ahead_.top -= height;
+    previous.layout()->setPosition(QPointF(previous.layout()->position().x(), ahead_.top));
+    ahead_.first = previous.position();
+    return true;
+}
+
+qreal IncrementalLayout::estimateY(int position, const Frontier &frontier) const {
+    // Characters take the height they took in the part laid out so far,
+    // counted on from the paragraphs placed ahead when they lie above.
+    const qreal perCharacter = heightPerCharacter(frontier);
+    // Whole pixels, so that once placed exactly a paragraph moves, and the
+    // view with it, by whole pixels too.
+    if (ahead_.first >= 0 && position >= ahead_.end)
+        return std::round(ahead_.bottom + (position - ahead_.end) * perCharacter);
+    return std::round(frontier.y + (position - frontier.position) * perCharacter);
+}
+
+int IncrementalLayout::estimatePosition(qreal y, const Frontier &frontier) const {
+    const qreal perCharacter = heightPerCharacter(frontier);
+    qreal position = frontier.position + (y - frontier.y) / perCharacter;
+    if (ahead_.first >= 0 && y >= ahead_.bottom)
+        position = ahead_.end + (y - ahead_.bottom) / perCharacter;
+    return int(
+        std::clamp<qreal>(position, frontier.position + kNear, document()->characterCount() - 1));
+}
+
+bool IncrementalLayout::placeNewAhead(const QTextBlock &block, qreal top) const {
+    const QTextDocument &document = *this->document();
+    if (document.textWidth() <= 0 || !plainParagraph(block, document))
+        return false;
+    dropAhead();
+    ahead_.first = block.position();
+    ahead_.end = block.position() + block.length();
+    ahead_.top = top;
+    ahead_.bottom = top + placeAhead(block, top);
+    return true;
+}
+
+bool IncrementalLayout::joinAhead(const QTextBlock &block) const {
+    // A paragraph next to those placed ahead is placed with them, and so is
+    // every one between.
+    if (ahead_.first < 0 || !plainParagraph(block, *document()))
+        return false;
+    const int position = block.position();
+    if (position >= ahead_.end && position - ahead_.end <= kJoin) {
+        while (!inAhead(position))
+            if (!extendAheadDown())
+                return false;
+        return true;
+    }
+    if (position < ahead_.first && ahead_.first - position <= kJoin) {
+        while (ahead_.first >= 0 && !inAhead(position))
+            if (!extendAheadUp())
+                return false;
+        return inAhead(position);
+    }
+    return false;
+}
+
+bool IncrementalLayout::aheadInView() const {
+    return ahead_.first >= 0 && lastClip_.isValid() && lastClip_.bottom() >= ahead_.top &&
+           lastClip_.top() <= ahead_.bottom;
+}
+
+bool IncrementalLayout::coverAhead(qreal top, qreal bottom) const {
+    lastClip_ = QRectF(0, top, 1, bottom - top);
+    if (ahead_.first < 0 || bottom < ahead_.top - kJoinHeight ||
+        top > ahead_.bottom + kJoinHeight) {
+        const Frontier frontier = this->frontier();
+        if (heightPerCharacter(frontier) <= 0)
+            return false;
+        // The paragraph the view was last sent to goes where it was said to
+        // lie; otherwise the one the estimate puts at the top.
+        bool placed = false;
+        if (anchor_ >= 0 && anchorY_ >= top - kJoinHeight && anchorY_ <= bottom + kJoinHeight)
+            placed = placeNewAhead(document()->findBlock(anchor_), anchorY_);
+        if (!placed) {
+            const QTextBlock block = document()->findBlock(estimatePosition(top, frontier));
+            placed = placeNewAhead(block, estimateY(block.position(), frontier));
+        }
+        anchor_ = -1;
+        if (!placed)
+            return false;
+    }
+    while (ahead_.first >= 0 && ahead_.top > top && extendAheadUp()) {
+    }
+    while (ahead_.first >= 0 && ahead_.bottom < bottom && extendAheadDown()) {
+    }
+    return ahead_.first >= 0;
+}
+
+void IncrementalLayout::settleAhead(bool tellNow) const {
+    if (ahead_.first < 0)
+        return;
+    // Qt lays out the paragraphs placed ahead in order, each at its exact
+    // place; the first ones found away from where they were placed are Qt's
+    // now, and the rest follow them.
+    qreal expected = ahead_.top;
+    qreal delta = 0;
+    bool moved = false;
+    QTextBlock block = document()->findBlock(ahead_.first);
+    for (; block.isValid() && block.position() < ahead_.end; block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (layout->lineCount() > 0 && std::abs(layout->position().y() - expected) < 1.0 / 128)
+            break;
+        delta = layout->position().y() - expected;
+        moved = true;
+        expected += blockHeight(*layout);
+    }
+    if (!moved) {
+        if (!unfinished())
+            ahead_ = Ahead{};
+        return;
+    }
+    const qreal top = ahead_.top;
+    if (!unfinished() || !block.isValid() || block.position() >= ahead_.end) {
+        ahead_ = Ahead{};
+    } else {
+        for (QTextBlock rest = block; rest.isValid() && rest.position() < ahead_.end;
+             rest = rest.next()) {
+            QTextLayout *layout = rest.layout();
+            layout->setPosition(layout->position() + QPointF(0, delta));
+        }
+        ahead_.first = block.position();
+        ahead_.top = expected + delta;
+        ahead_.bottom += delta;
+    }
+    // The view moves first, while its range still holds where it was.
+    const auto tell = [this, top, delta] {
+        if (aheadMoved_)
+            aheadMoved_(top, delta);
+        emit const_cast<IncrementalLayout *>(this)->documentSizeChanged(dynamicDocumentSize());
+    };
+    if (tellNow)
+        tell();
+    else
+        QMetaObject::invokeMethod(const_cast<IncrementalLayout *>(this), tell,
+                                  Qt::QueuedConnection);
+}
+
+bool IncrementalLayout::editAhead(int from, int oldLength, int length) {
+    QTextDocument &document = *this->document();
+    ahead_.end += length - oldLength;
+    const QTextBlock first = document.findBlock(from);
+    const QTextBlock last = document.findBlock(from + length);
+    if (!first.isValid() || first.position() < ahead_.first)
+        return false;
+    qreal top = ahead_.top;
+    if (first.position() > ahead_.first) {
+        const QTextLayout *previous = first.previous().layout();
+        top = previous->position().y() + blockHeight(*previous);
+    }
+    qreal y = top;
+    QTextBlock block = first;
+    for (;; block = block.next()) {
+        if (!block.isValid() || !plainParagraph(block, document))
+            return false;
+        y += placeAhead(block, y);
+        if (block == last || block.position() + block.length() >= ahead_.end)
+            break;
+    }
+    const QTextBlock next = block.next();
+    if (next.isValid() && next.position() < ahead_.end) {
+        const qreal shift = y - next.layout()->position().y();
+        for (QTextBlock rest = next; rest.isValid() && rest.position() < ahead_.end;
+             rest = rest.next()) {
+            QTextLayout *layout = rest.layout();
+            layout->setPosition(layout->position() + QPointF(0, shift));
+        }
+        ahead_.bottom += shift;
+    } else {
+        ahead_.bottom = y;
+    }
+    blockCount_ = document.blockCount();
+    emit update(QRectF(0, top, qreal(INT_MAX), qreal(INT_MAX)));
+    emit documentSizeChanged(dynamicDocumentSize());
+    return true;
+}
+
+void IncrementalLayout::drawAhead(QPainter *painter, const PaintContext &context) const {
+    // As Qt paints a plain paragraph: its background, the selections that
+    // touch it, its text and the caret.
+    const QRectF &clip = context.clip;
+    for (QTextBlock block = document()->findBlock(ahead_.first);
+         block.isValid() && block.position() < ahead_.end; block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QRectF bounds = layout->boundingRect().translated(layout->position());
+        if (bounds.bottom() < clip.top())
+            continue;
+        if (bounds.top() > clip.bottom())
+            break;
+        const QBrush background = block.blockFormat().background();
+        if (background != Qt::NoBrush)
+            painter->fillRect(bounds, background);
+        const int start = block.position();
+        const int length = block.length();
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &selection : context.selections) {
+            const int from = selection.cursor.selectionStart() - start;
+            const int to = selection.cursor.selectionEnd() - start;
+            if (from < length && to > 0 && to > from) {
+                selections.append({from, to - from, selection.format});
+            } else if (!selection.cursor.hasSelection() &&
+                       selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                       block.contains(selection.cursor.position())) {
+                const QTextLine line =
+                    layout->lineForTextPosition(selection.cursor.position() - start);
+                int count = line.textLength();
+                if (line.textStart() + count == length - 1)
+                    ++count;
+                selections.append({line.textStart(), count, selection.format});
+            }
+        }
+        const QPen pen = painter->pen();
+        painter->setPen(context.palette.color(QPalette::Text));
+        layout->draw(painter, QPointF(), selections, clip);
+        int caret = -1;
+        if (context.cursorPosition >= start && context.cursorPosition < start + length)
+            caret = context.cursorPosition - start;
+        else if (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())
+            caret = layout->preeditAreaPosition() - (context.cursorPosition + 2);
+        if (caret >= 0)
+            layout->drawCursor(painter, QPointF(), caret, cursorWidth());
+        painter->setPen(pen);
+    }
+}
+
+int IncrementalLayout::hitTestAhead(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
+    QTextBlock block = document()->findBlock(ahead_.first);
+    QTextBlock last = block;
+    for (; block.isValid() && block.position() < ahead_.end; block = block.next()) {
+        last = block;
+        const QTextLayout *layout = block.layout();
+        const QPointF local = point - layout->position();
+        if (local.y() >= blockHeight(*layout) && block.position() + block.length() < ahead_.end)
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (local.y() >= line.y() + line.height() && i + 1 < layout->lineCount())
+                continue;
+            if (accuracy == Qt::ExactHit &&
+                (local.y() < line.y() || local.y() >= line.y() + line.height() ||
+                 !line.naturalTextRect().contains(QPointF(local.x(), line.y()))))
+                return -1;
+            return block.position() + line.xToCursor(local.x());
+        }
+        break;
+    }
+    if (accuracy == Qt::ExactHit)
+        return -1;
+    return last.position() + last.length() - 1;
+}
+
+QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
+    if (!unfinished() || !block.isValid())
+        return QTextDocumentLayout::blockBoundingRect(block);
+    if (!inAhead(block.position())) {
+        const Frontier frontier = this->frontier();
+        const bool far = block.position() >= frontier.position + kNear &&
+                         heightPerCharacter(frontier) > 0 && plainParagraph(block, *document());
+        if (!far) {
+            const QRectF rect = QTextDocumentLayout::blockBoundingRect(block);
+            settleAhead(false);
+            return rect;
+        }
+        if (!joinAhead(block)) {
+            const qreal top = estimateY(block.position(), frontier);
+            if (aheadInView()) {
+                // The paragraphs in view stay placed: a paragraph elsewhere,
+                // such as the caret's after the view was scrolled away from
+                // it, is only estimated, and placed there if the view goes.
+                anchor_ = block.position();
+                anchorY_ = top;
+                const Column column = columnOf(*document());
+                return QRectF(column.x, top, column.width,
+                              std::max<qreal>(1, block.length() * heightPerCharacter(frontier)));
+            }
+            if (!placeNewAhead(block, top)) {
+                const QRectF rect = QTextDocumentLayout::blockBoundingRect(block);
+                settleAhead(false);
+                return rect;
+            }
+        }
+    }
+    const QTextLayout *layout = block.layout();
+    return layout->boundingRect().translated(layout->position());
+}
+
+QRectF IncrementalLayout::frameBoundingRect(QTextFrame *frame) const {
+    const QRectF rect = QTextDocumentLayout::frameBoundingRect(frame);
+    settleAhead(false);
+    return rect;
+}
+
+QSizeF IncrementalLayout::documentSize() const {
+    const QSizeF size = QTextDocumentLayout::documentSize();
+    settleAhead(false);
+    return size;
+}
+
+qreal IncrementalLayout::estimatedHeight() const {
+    if (!unfinished())
+        return -1;
+    const Frontier frontier = this->frontier();
+    if (heightPerCharacter(frontier) <= 0)
+        return -1;
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    return estimateY(document()->characterCount(), frontier) + frame.bottomMargin() +
+           frame.border() + frame.padding();
 }
 
 }  // namespace velto::editing

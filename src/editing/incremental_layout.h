@@ -13,8 +13,18 @@
 // ever larger steps, up to 200 000 characters at a time, each of which holds
 // the event loop for a large part of a second; here the background steps are
 // bounded by time instead.
+//
+// Qt also lays out everything before a paragraph to know where it lies, so
+// jumping to the end of a large document waited for the whole background
+// layout. Plain paragraphs far ahead of it are placed instead where the
+// heights laid out so far say they should lie, and laid out on their own: a
+// run of them ("placed ahead") can be viewed, clicked and edited. When the
+// background layout reaches them they move to their exact place, and the view
+// is told, so that it moves with them.
 
 #include <QtGui/private/qtextdocumentlayout_p.h>
+
+#include <functional>
 
 class QTextBlock;
 
@@ -26,6 +36,20 @@ public:
 
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QSizeF documentSize() const override;
+
+    // The height the view should scroll over while paragraphs are placed
+    // ahead; -1 while Qt's own estimate holds.
+    qreal estimatedHeight() const;
+    // Called when paragraphs placed ahead moved to their exact place:
+    // everything that lay at or below `top` moved down by `delta`.
+    void setAheadMoved(std::function<void(qreal top, qreal delta)> moved) {
+        aheadMoved_ = std::move(moved);
+    }
+    // Whether the paragraph is placed ahead of the background layout (for tests).
+    bool isPlacedAhead(const QTextBlock &block) const;
 
     // Edits laid out in place since Qt last walked the document (for tests).
     int editsInPlace() const { return editsInPlace_; }
@@ -35,10 +59,49 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The first paragraph Qt has not laid out yet and where it will go.
+    struct Frontier {
+        int position = 0;
+        qreal y = 0;
+    };
+    // Paragraphs placed ahead: from position `first` up to `end`, one after
+    // another from `top` down to `bottom`.
+    struct Ahead {
+        int first = -1;
+        int end = -1;
+        qreal top = 0;
+        qreal bottom = 0;
+    };
+
     bool layOutInPlace(int from, int oldLength, int length);
     void catchUp() const;
     void layOutInBackground();
     bool isSteppingTimer(int timerId) const;
+
+    bool unfinished() const { return layoutStatus() != 100; }
+    bool inAhead(int position) const {
+        return ahead_.first >= 0 && position >= ahead_.first && position < ahead_.end;
+    }
+    bool laidOutByQt(const QTextBlock &block) const;
+    Frontier frontier(int editFrom = -1, int editTo = -2) const;
+    void primeBeyond(const Frontier &frontier);
+    bool farAhead(qreal y) const;
+    qreal heightPerCharacter(const Frontier &frontier) const;
+    qreal placeAhead(const QTextBlock &block, qreal top) const;
+    qreal estimateY(int position, const Frontier &frontier) const;
+    int estimatePosition(qreal y, const Frontier &frontier) const;
+    bool placeNewAhead(const QTextBlock &block, qreal top) const;
+    bool joinAhead(const QTextBlock &block) const;
+    bool aheadInView() const;
+    bool coverAhead(qreal top, qreal bottom) const;
+    bool extendAheadUp() const;
+    bool extendAheadDown() const;
+    void dropAhead() const;
+    void clearLayouts(int from, int to) const;
+    void settleAhead(bool tellNow) const;
+    bool editAhead(int from, int oldLength, int length);
+    void drawAhead(QPainter *painter, const PaintContext &context) const;
+    int hitTestAhead(const QPointF &point, Qt::HitTestAccuracy accuracy) const;
 
     int blockCount_ = 0;
     int editsInPlace_ = 0;
@@ -51,6 +114,13 @@ private:
     // is -1.
     mutable int low_ = -1;
     mutable int high_ = -1;
+    mutable Ahead ahead_;
+    // What was last painted while paragraphs were placed ahead.
+    mutable QRectF lastClip_;
+    // A paragraph far ahead whose place was only estimated, and that place.
+    mutable int anchor_ = -1;
+    mutable qreal anchorY_ = 0;
+    std::function<void(qreal, qreal)> aheadMoved_;
 };
 
 }  // namespace velto::editing

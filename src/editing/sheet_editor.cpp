@@ -21,6 +21,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::editing {
 
@@ -43,7 +44,9 @@ SheetEditor::SheetEditor(QWidget *parent)
       thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this)) {
     // Before anything lays the document out: an edit inside one paragraph
     // then costs that paragraph, not the rest of the document.
-    document()->setDocumentLayout(new IncrementalLayout(document()));
+    auto *layout = new IncrementalLayout(document());
+    document()->setDocumentLayout(layout);
+    followPlacedAhead(layout);
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -64,6 +67,32 @@ SheetEditor::SheetEditor(QWidget *parent)
 }
 
 SheetEditor::~SheetEditor() = default;
+
+void SheetEditor::followPlacedAhead(IncrementalLayout *layout) {
+    // While paragraphs are placed ahead of the background layout, the view
+    // scrolls over the height they give the document, and moves with them
+    // when they reach their exact place, so that what is in view stays.
+    QScrollBar *bar = verticalScrollBar();
+    const auto fitRange = [this, layout, bar] {
+        const qreal height = layout->estimatedHeight();
+        if (height < 0)
+            return;
+        const int maximum = std::max(0, int(std::ceil(height)) - viewport()->height());
+        if (bar->maximum() != maximum)
+            bar->setRange(0, maximum);
+    };
+    connect(bar, &QScrollBar::rangeChanged, this, fitRange);
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, fitRange);
+    layout->setAheadMoved([this, bar](qreal top, qreal delta) {
+        const int value = bar->value();
+        if (value + viewport()->height() / 2 < top)
+            return;
+        const int target = value + qRound(delta);
+        if (target > bar->maximum())
+            bar->setMaximum(target);
+        bar->setValue(target);
+    });
+}
 
 // ---------------------------------------------------------------------------
 // Positions and text

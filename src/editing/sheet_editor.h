@@ -15,6 +15,7 @@ class QTextCharFormat;
 
 namespace velto::editing {
 
+class IncrementalLayout;
 class LengthLimit;
 class LinkDecorator;
 class MenuShortcutFilter;
@@ -172,6 +173,7 @@ private:
     static QString toDocumentText(const QString &text);
     void insertAsEdit(const QString &text);
     void emitEdited();
+    void followPlacedAhead(IncrementalLayout *layout);
 
     // Character formats.
     QTextCharFormat selectionFormat() const;

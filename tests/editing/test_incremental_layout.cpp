@@ -195,6 +195,109 @@ private slots:
         compareWithQt("after painting below");
     }
 
+    // Jumping to the end of a document still being laid out in the
+    // background places its last paragraphs at once; typing there does not
+    // wait for the layout either. Once the layout reaches them they are laid
+    // out as Qt lays them out, and the view has moved with them.
+    void theEndIsReachedBeforeTheLayout() {
+        QRandomGenerator random(7);
+        QStringList paragraphs;
+        for (int i = 0; i < 30000; ++i) paragraphs << words(random, random.bounded(1, 40));
+        // Near the end: a word longer than a line, tabs, a centred paragraph.
+        paragraphs[29997] = QStringLiteral("a\tb\t\tc ") + words(random, 10);
+        paragraphs[29998] = QString(100, u'ж');
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        QTextDocument &document = *editor_->document();
+        QTextCursor centre(document.findBlockByNumber(29999));
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        centre.setBlockFormat(centred);
+        QVERIFY(layout().layoutStatus() < 50);
+
+        QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor_.get(), QStringLiteral("the end"));
+        QTest::keyClick(editor_.get(), Qt::Key_Return);
+        QTest::keyClicks(editor_.get(), QStringLiteral("one more"));
+        QVERIFY2(layout().layoutStatus() < 50, "the jump waited for the layout");
+        QVERIFY(layout().isPlacedAhead(document.lastBlock()));
+        QVERIFY(editor_->toPlainText().endsWith(QStringLiteral("the end\none more")));
+        QScrollBar *bar = editor_->verticalScrollBar();
+        QVERIFY(bar->maximum() - bar->value() <= 8);
+        QVERIFY(editor_->viewport()->rect().contains(editor_->cursorRect()));
+
+        // What the view shows, paragraph and line, and how each paragraph
+        // placed ahead is broken into lines.
+        const auto shown = [this] {
+            QList<int> out;
+            for (int y = 8; y < editor_->viewport()->height(); y += 25)
+                out << editor_->cursorForPosition(QPoint(30, y)).position();
+            return out;
+        };
+        const auto lines = [&document](int from) {
+            QString out;
+            for (QTextBlock b = document.findBlockByNumber(from); b.isValid(); b = b.next()) {
+                const QTextLayout *l = b.layout();
+                out += QStringLiteral("%1:").arg(b.blockNumber());
+                for (int i = 0; i < l->lineCount(); ++i)
+                    out += QStringLiteral(" %1+%2/%3")
+                               .arg(l->lineAt(i).textStart())
+                               .arg(l->lineAt(i).textLength())
+                               .arg(l->lineAt(i).height());
+                out += u'\n';
+            }
+            return out;
+        };
+        const QList<int> before = shown();
+        const int caretTop = editor_->cursorRect().top();
+        QVERIFY(before.first() > document.findBlockByNumber(29900).position());
+        int firstPlaced = document.blockCount() - 1;
+        while (layout().isPlacedAhead(document.findBlockByNumber(firstPlaced - 1))) --firstPlaced;
+        QVERIFY(firstPlaced <= 29997);
+        const QString placed = lines(firstPlaced);
+
+        QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(lines(firstPlaced), placed);
+        QCOMPARE(shown(), before);
+        QCOMPARE(editor_->cursorRect().top(), caretTop);
+        compareWithQt("after the layout reached the end");
+    }
+
+    // Anywhere far ahead: the view put in the middle shows the middle, and
+    // edits above the paragraphs placed there leave them in place.
+    void theMiddleIsShownBeforeTheLayout() {
+        QStringList paragraphs;
+        for (int i = 0; i < 40000; ++i) paragraphs << QStringLiteral("строка x %1").arg(i);
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        QScrollBar *bar = editor_->verticalScrollBar();
+        // Qt's scroll bar spans the whole document once the first part is
+        // laid out.
+        QTRY_VERIFY(layout().layoutStatus() > 0);
+        bar->setValue(bar->maximum() / 2);
+        QCoreApplication::processEvents();
+        QVERIFY(layout().layoutStatus() < 50);
+        const QTextCursor top = editor_->cursorForPosition(QPoint(0, 0));
+        QVERIFY2(top.blockNumber() > 15000 && top.blockNumber() < 25000,
+                 qPrintable(QString::number(top.blockNumber())));
+        QVERIFY(layout().isPlacedAhead(top.block()));
+        const QString text = top.block().text();
+
+        QTextCursor(editor_->document()).insertText(QStringLiteral("начало\n\n"));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(editor_->cursorForPosition(QPoint(0, 0)).block().text(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor_->cursorForPosition(QPoint(0, 0)).block().text(), text);
+        compareWithQt("after the layout reached the middle");
+    }
+
     // Paragraphs Qt lays out in its own ways are left to Qt: lists, tables,
     // indents and spacing.
     void otherParagraphsAreLeftToQt() {
