@@ -137,13 +137,14 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
             blockCount_ = document()->blockCount();
             return;
         }
-        if (ahead_.first < 0 || ahead_.first > reached.position)
-            primeBeyond(reached);
     }
     if (layOutInPlace(from, oldLength, length)) {
         ++editsInPlace_;
+        lastEdit_.start();
         return;
     }
+    if (unfinished() && !(from == 0 && oldLength == 0 && length == document()->characterCount()))
+        primeBeyond(frontier(from, from + length));
     if (low_ >= 0) {
         // Qt's walk starts at the lowest point that either this edit or the
         // ones laid out in place touched, so that it renews both.
@@ -168,6 +169,12 @@ void IncrementalLayout::timerEvent(QTimerEvent *event) {
     // the size. They are told apart by their intervals; the stepping one
     // gets a bounded step of ours, the other is left to Qt, which stops it.
     if (unfinished() && isSteppingTimer(event->timerId())) {
+        // While the user types, edits are laid out in place and the
+        // background layout waits: going on would first have Qt walk every
+        // paragraph laid out so far, on every keystroke.
+        if (low_ >= 0 && lastEdit_.isValid() && lastEdit_.elapsed() < 400)
+            return;
+        catchUp();
         layOutInBackground();
         settleAhead(true);
         emit documentSizeChanged(dynamicDocumentSize());
@@ -212,14 +219,16 @@ void IncrementalLayout::layOutInBackground() {
 
 bool IncrementalLayout::layOutInPlace(int from, int oldLength, int length) {
     QTextDocument &document = *this->document();
-    // Only a whole layout has every paragraph where the walk would put it,
-    // and only a wrapped one has lines of a width fixed by the window.
-    if (layoutStatus() != 100 || document.textWidth() <= 0 || document.blockCount() != blockCount_)
+    // Only paragraphs Qt has laid out are where its walk would put them, and
+    // only a wrapped layout has lines of a width fixed by the window.
+    if (document.textWidth() <= 0 || document.blockCount() != blockCount_)
         return false;
     const QTextBlock block = document.findBlock(from);
     if (!block.isValid() || from + length > block.position() + block.length() - 1 || oldLength < 0)
         return false;
     const QTextBlock next = block.next();
+    if (unfinished() && (!laidOutByQt(block) || !next.isValid() || !laidOutByQt(next)))
+        return false;
     if (!plainParagraph(block, document) || !plainParagraph(next, document) ||
         !optionStillHolds(block))
         return false;
@@ -261,7 +270,7 @@ bool IncrementalLayout::layOutInPlace(int from, int oldLength, int length) {
         low_ = std::min(low_, from);
         high_ = std::max(high_, from + length);
     }
-    const QRectF changed(0, layout->position().y(), documentSize().width(), height);
+    const QRectF changed(0, layout->position().y(), dynamicDocumentSize().width(), height);
     emit update(changed);
     emit updateBlock(block);
     return true;
@@ -273,33 +282,35 @@ void IncrementalLayout::catchUp() const {
     const int low = low_;
     const int high = high_;
     low_ = high_ = -1;
-    const_cast<IncrementalLayout *>(this)->QTextDocumentLayout::documentChanged(low, high - low,
-                                                                                high - low);
+    auto *self = const_cast<IncrementalLayout *>(this);
+    if (unfinished())
+        self->primeBeyond(frontier());
+    self->QTextDocumentLayout::documentChanged(low, high - low, high - low);
 }
 
 void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
-    if (unfinished()) {
-        // Qt lays out everything above what it paints; below the paragraphs
-        // it has laid out, those placed ahead are painted instead.
-        if (context.clip.isValid() && farAhead(context.clip.top())) {
-            if (coverAhead(context.clip.top(), context.clip.bottom()))
-                drawAhead(painter, context);
-            return;
-        }
-        lastClip_ = context.clip;
-        QTextDocumentLayout::draw(painter, context);
-        settleAhead(false);
+    const bool unfinishedBefore = unfinished();
+    // Below the paragraphs Qt has laid out, those placed ahead are painted.
+    if (unfinishedBefore && context.clip.isValid() && farAhead(context.clip.top())) {
+        if (coverAhead(context.clip.top(), context.clip.bottom()))
+            drawAhead(painter, context);
         return;
     }
     // Painting finds its first paragraph through the index the walk renews;
-    // above the edits that index still holds.
+    // above the edits that index still holds. Qt also lays out what it is
+    // about to paint, which goes on from where its walk left off.
     if (low_ >= 0) {
         const QTextBlock first = document()->findBlock(low_);
         if (!context.clip.isValid() || !first.isValid() ||
-            context.clip.top() > first.layout()->position().y())
+            context.clip.top() > first.layout()->position().y() ||
+            (unfinishedBefore && context.clip.bottom() > frontier().y))
             catchUp();
     }
+    if (unfinishedBefore)
+        lastClip_ = context.clip;
     QTextDocumentLayout::draw(painter, context);
+    if (unfinishedBefore)
+        settleAhead(false);
 }
 
 int IncrementalLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
@@ -340,20 +351,21 @@ IncrementalLayout::Frontier IncrementalLayout::frontier(int editFrom, int editTo
             dynamicDocumentSize().height()};
 }
 
-void IncrementalLayout::primeBeyond(const Frontier &frontier) {
+void IncrementalLayout::primeBeyond(const Frontier &frontier) const {
     // After an edit Qt moves every paragraph it has laid out below it and
     // stops a little past the last one, but only once the paragraphs it
     // passes add up to some height. Those it has not reached yet have none,
     // so it would pass over all of them, to the end of the document, and
     // take the layout for finished with most of the document never laid out.
-    // Laying out a screenful past the last one as Qt would gives it the
-    // height to stop at.
+    // Laying out a few screenfuls past the last one as Qt would gives it the
+    // height to stop at: it looks for a place to stop every 2000 pixels, and
+    // takes one at least 1000 characters past the last one.
     const QTextDocument &document = *this->document();
     if (document.textWidth() <= 0)
         return;
     qreal height = 0;
     for (QTextBlock block = document.findBlock(frontier.position);
-         block.isValid() && (height < 2400 || block.position() < frontier.position + 4000);
+         block.isValid() && (height < 4500 || block.position() < frontier.position + 2000);
          block = block.next()) {
         if (inAhead(block.position()) || !plainParagraph(block, document))
             break;
@@ -438,6 +450,7 @@ bool IncrementalLayout::extendAheadUp() const {
         return false;
     if (previous.position() < frontier().position + kNear) {
         // Close enough for Qt, which then reaches the paragraphs placed ahead.
+        catchUp();
         QTextDocumentLayout::blockBoundingRect(previous);
         settleAhead(false);
         return false;
@@ -699,11 +712,13 @@ int IncrementalLayout::hitTestAhead(const QPointF &point, Qt::HitTestAccuracy ac
 QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
     if (!unfinished() || !block.isValid())
         return QTextDocumentLayout::blockBoundingRect(block);
-    if (!inAhead(block.position())) {
+    const bool ownFrame = document()->frameAt(block.position()) == document()->rootFrame();
+    if (!inAhead(block.position()) && !(ownFrame && block.layout()->lineCount() > 0)) {
         const Frontier frontier = this->frontier();
         const bool far = block.position() >= frontier.position + kNear &&
                          heightPerCharacter(frontier) > 0 && plainParagraph(block, *document());
         if (!far) {
+            catchUp();  // Qt goes on laying out from where its walk left off
             const QRectF rect = QTextDocumentLayout::blockBoundingRect(block);
             settleAhead(false);
             return rect;
@@ -721,6 +736,7 @@ QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
                               std::max<qreal>(1, block.length() * heightPerCharacter(frontier)));
             }
             if (!placeNewAhead(block, top)) {
+                catchUp();
                 const QRectF rect = QTextDocumentLayout::blockBoundingRect(block);
                 settleAhead(false);
                 return rect;
@@ -732,12 +748,24 @@ QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
 }
 
 QRectF IncrementalLayout::frameBoundingRect(QTextFrame *frame) const {
+    // Qt lays the whole document out first; the selection asks for the
+    // document's own frame only for its left and right.
+    const qreal estimated = estimatedHeight();
+    if (frame == document()->rootFrame() && estimated >= 0) {
+        const QSizeF size = dynamicDocumentSize();
+        return QRectF(0, 0, size.width(), std::max(size.height(), estimated));
+    }
+    if (unfinished())
+        catchUp();
     const QRectF rect = QTextDocumentLayout::frameBoundingRect(frame);
     settleAhead(false);
     return rect;
 }
 
 QSizeF IncrementalLayout::documentSize() const {
+    // Qt finishes the layout first, going on from where its walk left off.
+    if (unfinished())
+        catchUp();
     const QSizeF size = QTextDocumentLayout::documentSize();
     settleAhead(false);
     return size;

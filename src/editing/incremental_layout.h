@@ -24,6 +24,8 @@
 
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 class QTextBlock;
@@ -84,7 +86,7 @@ private:
     }
     bool laidOutByQt(const QTextBlock &block) const;
     Frontier frontier(int editFrom = -1, int editTo = -2) const;
-    void primeBeyond(const Frontier &frontier);
+    void primeBeyond(const Frontier &frontier) const;
     bool farAhead(qreal y) const;
     qreal heightPerCharacter(const Frontier &frontier) const;
     qreal placeAhead(const QTextBlock &block, qreal top) const;
@@ -114,6 +116,7 @@ private:
     // is -1.
     mutable int low_ = -1;
     mutable int high_ = -1;
+    QElapsedTimer lastEdit_;  // since the last edit laid out in place
     mutable Ahead ahead_;
     // What was last painted while paragraphs were placed ahead.
     mutable QRectF lastClip_;

@@ -266,6 +266,32 @@ private slots:
         compareWithQt("after the layout reached the end");
     }
 
+    // Typing while the document is still laid out in the background is laid
+    // out in place too, and the background layout goes on afterwards to the
+    // same layout Qt would make; a new paragraph, which Qt lays out itself,
+    // does not leave the rest of the document unlaid.
+    void typingWhileLaidOutInTheBackground() {
+        QStringList paragraphs;
+        for (int i = 0; i < 40000; ++i)
+            paragraphs << QStringLiteral("строка номер %1 текста").arg(i);
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        QTRY_VERIFY(layout().layoutStatus() > 0);
+        editor_->setSelStart(3);
+        const int before = layout().editsInPlace();
+        QTest::keyClicks(editor_.get(), QStringLiteral("abc def"));
+        QCOMPARE(layout().editsInPlace(), before + 7);
+        QTest::keyClick(editor_.get(), Qt::Key_Return);
+        QVERIFY(layout().layoutStatus() < 100);
+        QTest::keyClicks(editor_.get(), QStringLiteral("xyz"));
+        QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
+        QCOMPARE(editor_->document()->findBlockByNumber(1).text(),
+                 QStringLiteral("xyzока номер 0 текста"));
+        compareWithQt("after typing during the background layout");
+    }
+
     // Anywhere far ahead: the view put in the middle shows the middle, and
     // edits above the paragraphs placed there leave them in place.
     void theMiddleIsShownBeforeTheLayout() {
