@@ -1,5 +1,7 @@
 """A 20 MB Windows-1251 file opened from the command line, typed into at its
-end and saved: the file ends with the typed letters and is otherwise intact."""
+end while it is still being laid out, then at its start, and saved: the end
+is in view at once and stays there, and the file holds the typed letters and
+is otherwise intact."""
 
 import harness
 
@@ -39,10 +41,30 @@ class LargeFile(harness.Journey):
         self.desktop.type("xyz")
         harness.wait_until(lambda: text.getText(text.characterCount - 5, -1) ==
                            last_line[-2:] + "xyz", "the typed letters at the end", timeout=60)
+        self.assert_caret_in_view(editor, text)
+        # Long after the background layout has reached the end.
+        self.desktop.key("Prior", "Prior", "Next", "Next")
+        harness.time.sleep(8)
+        self.assert_caret_in_view(editor, text)
+
+        self.desktop.key("ctrl+Home")
+        self.desktop.type("abc")
+        harness.wait_until(lambda: text.getText(0, 4) == "abcС", "the typed letters at the start")
+        self.desktop.key("ctrl+End")
+        self.assert_caret_in_view(editor, text)
         self.desktop.key("ctrl+s")
-        harness.wait_file(path, original[:-2] + b"xyz\r\n", timeout=120)
+        harness.wait_file(path, b"abc" + original[:-2] + b"xyz\r\n", timeout=120)
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok(timeout=60)
+
+    def assert_caret_in_view(self, editor, text):
+        """The letter before the caret lies inside the editor on the screen."""
+        def inside():
+            x, y, w, h = text.getCharacterExtents(text.caretOffset - 1,
+                                                  harness.pyatspi.DESKTOP_COORDS)
+            ex, ey, ew, eh = harness.extents(editor)
+            return ey <= y and y + h <= ey + eh and ex <= x <= ex + ew
+        harness.wait_until(inside, "the caret in view", timeout=10)
 
 
 if __name__ == "__main__":
