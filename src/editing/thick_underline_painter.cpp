@@ -2,6 +2,8 @@
 
 #include "formats/document_properties.h"
 
+#include <QtGui/private/qtextdocumentlayout_p.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -75,14 +77,21 @@ QTextBlock ThickUnderlinePainter::firstBlockReaching(qreal top) const {
     // go through every paragraph from the point to the end of the document.
     // A paragraph's place is known once it is laid out. Qt lays a large
     // document out from its start, a piece at a time, and has laid the view
-    // out just before this, so a paragraph without lines lies below; asking
-    // for its place would lay out everything up to it.
+    // out just before this, unless the view is past the part laid out, where
+    // paragraphs are placed ahead of it. A paragraph without lines lies
+    // between the two: below a view in the laid-out part, above one past it.
+    // Asking for its place would lay out everything up to it.
     const QTextDocument *document = editor_->document();
     const QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const auto *laidOut = dynamic_cast<const QTextDocumentLayout *>(layout);
+    const bool pastLaidOut = laidOut && top > laidOut->dynamicDocumentSize().height();
     const auto endsAbove = [&](const QTextBlock &block) {
         const QTextLayout *lines = block.layout();
-        return lines && lines->lineCount() > 0 && block.isVisible() &&
-               layout->blockBoundingRect(block).bottom() < top;
+        if (!lines || !block.isVisible())
+            return false;
+        if (lines->lineCount() == 0)
+            return pastLaidOut;
+        return layout->blockBoundingRect(block).bottom() < top;
     };
     int above = -1;  // a paragraph found to end above the area
     int notAbove = document->blockCount();
@@ -106,11 +115,20 @@ void ThickUnderlinePainter::paint(const QRect &area) {
                          -editor_->verticalScrollBar()->value());
     const QFont base = document->defaultFont();
     QPainter painter(editor_->viewport());
+    bool laidOutSeen = false;
     for (QTextBlock block = firstBlockReaching(area.top() - offset.y()); block.isValid();
          block = block.next()) {
         const QTextLayout *layout = block.layout();
         if (!layout || !block.isVisible())
             continue;
+        // Paragraphs not laid out yet lie between the part laid out and
+        // those placed ahead of it: past the view once it has begun.
+        if (layout->lineCount() == 0) {
+            if (laidOutSeen)
+                break;
+            continue;
+        }
+        laidOutSeen = true;
         const QRectF bounds =
             document->documentLayout()->blockBoundingRect(block).translated(offset);
         if (bounds.top() > area.bottom())

@@ -292,6 +292,42 @@ private slots:
         compareWithQt("after typing during the background layout");
     }
 
+    // A thick underline on paragraphs placed ahead of the layout is drawn
+    // thick there too.
+    void thickUnderlineAheadOfTheLayout() {
+        QStringList paragraphs;
+        for (int i = 0; i < 30000; ++i) paragraphs << QStringLiteral("строка номер %1").arg(i);
+        paragraphs << QStringLiteral("underlined words");
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
+        const auto underlinePixels = [this](int kind) {
+            QTextCursor words(editor_->document()->lastBlock().previous());
+            words.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            editor_->setTextCursor(words);
+            editor_->SelAttributes().setSize(20);
+            editor_->SelAttributes().setUnderlineType(kind);
+            QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
+            const QImage image = editor_->viewport()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 200 && c.green() < 90 && c.blue() > 200;
+                }
+            return count;
+        };
+        const int single = underlinePixels(1);
+        const int thick = underlinePixels(9);
+        QVERIFY(layout().layoutStatus() < 100);
+        QVERIFY(layout().isPlacedAhead(editor_->document()->lastBlock().previous()));
+        QVERIFY(single > 20);
+        QVERIFY2(thick >= 2 * single,
+                 qPrintable(QString("single %1, thick %2").arg(single).arg(thick)));
+    }
+
     // Anywhere far ahead: the view put in the middle shows the middle, and
     // edits above the paragraphs placed there leave them in place.
     void theMiddleIsShownBeforeTheLayout() {
