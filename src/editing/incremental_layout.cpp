@@ -143,8 +143,16 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
         lastEdit_.start();
         return;
     }
-    if (unfinished() && !(from == 0 && oldLength == 0 && length == document()->characterCount()))
-        primeBeyond(frontier(from, from + length));
+    if (unfinished() && !(from == 0 && oldLength == 0 && length == document()->characterCount()) &&
+        !primeBeyond(frontier(from, from + length))) {
+        // Laid out again from the start, in the background.
+        low_ = high_ = -1;
+        ahead_ = Ahead{};
+        QTextDocumentLayout::documentChanged(0, 0, document()->characterCount());
+        blockCount_ = document()->blockCount();
+        backgroundTarget_ = 0;
+        return;
+    }
     if (low_ >= 0) {
         // Qt's walk starts at the lowest point that either this edit or the
         // ones laid out in place touched, so that it renews both.
@@ -283,8 +291,11 @@ void IncrementalLayout::catchUp() const {
     const int high = high_;
     low_ = high_ = -1;
     auto *self = const_cast<IncrementalLayout *>(this);
-    if (unfinished())
-        self->primeBeyond(frontier());
+    if (unfinished() && !primeBeyond(frontier())) {
+        ahead_ = Ahead{};
+        self->QTextDocumentLayout::documentChanged(0, 0, document()->characterCount());
+        return;
+    }
     self->QTextDocumentLayout::documentChanged(low, high - low, high - low);
 }
 
@@ -292,6 +303,7 @@ void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
     const bool unfinishedBefore = unfinished();
     // Below the paragraphs Qt has laid out, those placed ahead are painted.
     if (unfinishedBefore && context.clip.isValid() && farAhead(context.clip.top())) {
+        lastClip_ = context.clip;
         if (coverAhead(context.clip.top(), context.clip.bottom()))
             drawAhead(painter, context);
         return;
@@ -351,26 +363,27 @@ IncrementalLayout::Frontier IncrementalLayout::frontier(int editFrom, int editTo
             dynamicDocumentSize().height()};
 }
 
-void IncrementalLayout::primeBeyond(const Frontier &frontier) const {
+bool IncrementalLayout::primeBeyond(const Frontier &frontier) const {
     // After an edit Qt moves every paragraph it has laid out below it and
     // stops a little past the last one, but only once the paragraphs it
     // passes add up to some height. Those it has not reached yet have none,
-    // so it would pass over all of them, to the end of the document, and
-    // take the layout for finished with most of the document never laid out.
-    // Laying out a few screenfuls past the last one as Qt would gives it the
-    // height to stop at: it looks for a place to stop every 2000 pixels, and
-    // takes one at least 1000 characters past the last one.
+    // so it would pass over them and take the layout for finished, or go on
+    // from further down, with paragraphs never laid out. Laying out a few
+    // screenfuls past the last one as Qt would gives it the height to stop
+    // at: it looks for a place to stop every 2000 pixels, and takes one at
+    // least 1000 characters past the last one.
     const QTextDocument &document = *this->document();
-    if (document.textWidth() <= 0)
-        return;
     qreal height = 0;
-    for (QTextBlock block = document.findBlock(frontier.position);
-         block.isValid() && (height < 4500 || block.position() < frontier.position + 2000);
+    QTextBlock block = document.findBlock(frontier.position);
+    for (; block.isValid() && (height < 4500 || block.position() < frontier.position + 2000);
          block = block.next()) {
-        if (inAhead(block.position()) || !plainParagraph(block, document))
-            break;
+        if (inAhead(block.position()))
+            return true;  // laid out already
+        if (document.textWidth() <= 0 || !plainParagraph(block, document))
+            return false;
         height += placeAhead(block, frontier.y + height);
     }
+    return true;
 }
 
 bool IncrementalLayout::farAhead(qreal y) const {
@@ -521,7 +534,6 @@ bool IncrementalLayout::aheadInView() const {
 }
 
 bool IncrementalLayout::coverAhead(qreal top, qreal bottom) const {
-    lastClip_ = QRectF(0, top, 1, bottom - top);
     if (ahead_.first < 0 || bottom < ahead_.top - kJoinHeight ||
         top > ahead_.bottom + kJoinHeight) {
         const Frontier frontier = this->frontier();

@@ -86,7 +86,7 @@ private:
     }
     bool laidOutByQt(const QTextBlock &block) const;
     Frontier frontier(int editFrom = -1, int editTo = -2) const;
-    void primeBeyond(const Frontier &frontier) const;
+    bool primeBeyond(const Frontier &frontier) const;
     bool farAhead(qreal y) const;
     qreal heightPerCharacter(const Frontier &frontier) const;
     qreal placeAhead(const QTextBlock &block, qreal top) const;

@@ -270,7 +270,15 @@ private slots:
     // out in place too, and the background layout goes on afterwards to the
     // same layout Qt would make; a new paragraph, which Qt lays out itself,
     // does not leave the rest of the document unlaid.
+    void typingWhileLaidOutInTheBackground_data() {
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("wrapped lines") << true;
+        QTest::newRow("no wrapping") << false;
+    }
+
     void typingWhileLaidOutInTheBackground() {
+        QFETCH(bool, wrapped);
+        editor_->setWordWrap(wrapped);
         QStringList paragraphs;
         for (int i = 0; i < 40000; ++i)
             paragraphs << QStringLiteral("строка номер %1 текста").arg(i);
@@ -282,14 +290,36 @@ private slots:
         editor_->setSelStart(3);
         const int before = layout().editsInPlace();
         QTest::keyClicks(editor_.get(), QStringLiteral("abc def"));
-        QCOMPARE(layout().editsInPlace(), before + 7);
+        if (wrapped)
+            QCOMPARE(layout().editsInPlace(), before + 7);
         QTest::keyClick(editor_.get(), Qt::Key_Return);
-        QVERIFY(layout().layoutStatus() < 100);
+        if (wrapped)
+            QVERIFY(layout().layoutStatus() < 100);
         QTest::keyClicks(editor_.get(), QStringLiteral("xyz"));
         QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
         QCOMPARE(editor_->document()->findBlockByNumber(1).text(),
                  QStringLiteral("xyzока номер 0 текста"));
         compareWithQt("after typing during the background layout");
+    }
+
+    // Paragraphs Qt lays out in its own ways cannot be laid out ahead of its
+    // walk; the document is then laid out again rather than left with
+    // paragraphs never laid out.
+    void indentedParagraphsWhileLaidOutInTheBackground() {
+        QString html;
+        for (int i = 0; i < 20000; ++i)
+            html += QStringLiteral("<p style=\"margin-left:12px\">абзац %1 с отступом</p>").arg(i);
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->document()->setHtml(html);
+        QTRY_VERIFY(layout().layoutStatus() > 0);
+        QVERIFY(layout().layoutStatus() < 100);
+        QTextCursor split(editor_->document());
+        split.setPosition(3);
+        split.insertBlock();
+        QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
+        compareWithQt("after a new paragraph during the background layout");
     }
 
     // A thick underline on paragraphs placed ahead of the layout is drawn

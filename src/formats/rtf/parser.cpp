@@ -169,10 +169,13 @@ void Parser::decodeByte(unsigned char byte) {
         textChar(byte);
         return;
     }
-    const SingleByteCodePage *table = SingleByteCodePage::get(page);
-    if (!table)
-        table = SingleByteCodePage::get(1252);
-    textChar(table ? table->decode(byte) : char16_t(byte));
+    if (page != tablePage_ || !table_) {
+        table_ = SingleByteCodePage::get(page);
+        if (!table_)
+            table_ = SingleByteCodePage::get(1252);
+        tablePage_ = page;
+    }
+    textChar(table_ ? table_->decode(byte) : char16_t(byte));
 }
 
 void Parser::textByte(unsigned char byte) {

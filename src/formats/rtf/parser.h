@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/code_page.h"
 #include "formats/rtf/keywords.h"
 #include "formats/rtf/sink.h"
 #include "formats/rtf/tokenizer.h"
@@ -138,6 +139,10 @@ private:
     int ucSkip_ = 0;
     char16_t highSurrogate_ = 0;
     int leadByte_ = -1;
+    // The table of the code page the last byte was read in: runs of text
+    // keep one code page, and finding its table costs more than the byte.
+    int tablePage_ = 0;
+    const SingleByteCodePage *table_ = nullptr;
 
     bool paragraphStarted_ = false;
     bool cellTab_ = false;
