@@ -4,6 +4,7 @@
 
 #include "editing/incremental_layout.h"
 #include "editing/sheet_editor.h"
+#include "support/underline_pixels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -340,14 +341,7 @@ private slots:
             editor_->SelAttributes().setSize(20);
             editor_->SelAttributes().setUnderlineType(kind);
             QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
-            const QImage image = editor_->viewport()->grab().toImage();
-            int count = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    count += c.red() > 200 && c.green() < 90 && c.blue() > 200;
-                }
-            return count;
+            return underlinePixelCount(editor_->viewport()->grab().toImage());
         };
         const int single = underlinePixels(1);
         const int thick = underlinePixels(9);

@@ -2,6 +2,7 @@
 #include "editing/sheet_editor.h"
 #include "formats/document_properties.h"
 #include "formats/rtf_writer.h"
+#include "support/underline_pixels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -85,10 +86,6 @@ QPoint characterCentre(SheetEditor &editor, int qtPosition) {
     cursor.setPosition(qtPosition + 1);
     const QRect right = editor.cursorRect(cursor);
     return QPoint((left.center().x() + right.center().x()) / 2, left.center().y());
-}
-
-bool isUnderlineColour(const QColor &c) {
-    return c.red() > 200 && c.green() < 90 && c.blue() > 200;
 }
 
 // The viewport as painted for `region` (all of it when empty); the rest of
@@ -576,14 +573,7 @@ private slots:
             e.setTextCursor(words);
             e.SelAttributes().setUnderlineType(kind);
             e.setSelStart(0);
-            const QImage image = e.viewport()->grab().toImage();
-            int count = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    count += c.red() > 200 && c.green() < 90 && c.blue() > 200;
-                }
-            return count;
+            return underlinePixelCount(e.viewport()->grab().toImage());
         };
         const int none = underlinePixels(0);
         const int single = underlinePixels(1);
@@ -598,14 +588,7 @@ private slots:
             e.setTextCursor(words);
             e.SelAttributes().setUnderlineType(kind);
             e.setSelStart(0);
-            const QImage image = e.viewport()->grab().toImage();
-            QList<QList<bool>> mask(image.width(), QList<bool>(image.height()));
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    mask[x][y] = c.red() > 200 && c.green() < 90 && c.blue() > 200;
-                }
-            return mask;
+            return underlineMask(e.viewport()->grab().toImage());
         };
         const QList<QList<bool>> thin = lineMask(1);
         const QList<QList<bool>> heavy = lineMask(9);
