@@ -1,5 +1,6 @@
 #include "editing/link_decorator.h"
 
+#include "editing/blocks_in_view.h"
 #include "editing/link_highlighter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,12 +15,19 @@
 
 namespace velto::editing {
 
-LinkDecorator::LinkDecorator(QTextEdit *editor) : QObject(editor), editor_(editor) {
-    auto *highlighter =
-        new LinkHighlighter(editor->document(), editor->palette().color(QPalette::Link));
-    highlighter->rehighlight();
+LinkDecorator::LinkDecorator(QTextEdit *editor)
+    : QObject(editor), editor_(editor), highlighter_(editor->palette().color(QPalette::Link)) {
     editor->viewport()->setMouseTracking(true);
     editor->viewport()->installEventFilter(this);
+    editor->viewport()->update();
+}
+
+void LinkDecorator::prepare(const QRect &area) {
+    QTextDocument &document = *editor_->document();
+    const qreal dy = editor_->verticalScrollBar()->value();
+    forEachBlockInView(
+        document, area.top() + dy, area.bottom() + dy,
+        [&](const QTextBlock &block, const QRectF &) { highlighter_.apply(block, document); });
 }
 
 std::pair<int, int> LinkDecorator::linkAt(const QPoint &viewportPos) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/link_highlighter.h"
+
 #include <QCursor>
 #include <QObject>
 
@@ -7,6 +9,7 @@
 
 class QMouseEvent;
 class QPoint;
+class QRect;
 class QTextEdit;
 
 namespace velto::editing {
@@ -15,8 +18,8 @@ namespace velto::editing {
 //
 // The addresses are drawn by a LinkHighlighter, for display only: the
 // document, its formats, its undo history and its modified state stay
-// untouched. Over a link the mouse pointer is a pointing hand, and a
-// left-button press on one is reported by pressed() instead of placing the
+// untouched; the editor calls prepare() before it paints. Over a link the mouse pointer is a
+// pointing hand, and a left-button press on one is reported by pressed() instead of placing the
 // caret: the rest of that click (moves, the release) is swallowed too, so a
 // selection the receiver makes stays.
 //
@@ -27,6 +30,10 @@ class LinkDecorator : public QObject {
 
 public:
     explicit LinkDecorator(QTextEdit *editor);
+
+    // Underlines the links in the paragraphs that reach into `area` of the
+    // viewport, before they are painted.
+    void prepare(const QRect &area);
 
 signals:
     // Qt positions of the pressed link, [start, end); once per press, after
@@ -45,6 +52,7 @@ private:
     bool mouseMove(QMouseEvent *event);
 
     QTextEdit *editor_;
+    LinkHighlighter highlighter_;
     bool pressActive_ = false;
     bool handShown_ = false;
     QCursor savedCursor_;

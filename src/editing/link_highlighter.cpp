@@ -1,7 +1,10 @@
 #include "editing/link_highlighter.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace velto::editing {
 
@@ -61,15 +64,21 @@ QList<LinkSpan> findLinks(const QString &paragraphText) {
     return links;
 }
 
-LinkHighlighter::LinkHighlighter(QTextDocument *document, const QColor &linkColor)
-    : QSyntaxHighlighter(document), linkColor_(linkColor) {}
+LinkHighlighter::LinkHighlighter(const QColor &linkColor) {
+    format_.setForeground(linkColor);
+    format_.setFontUnderline(true);
+    format_.setUnderlineColor(linkColor);
+}
 
-void LinkHighlighter::highlightBlock(const QString &text) {
-    QTextCharFormat format;
-    format.setForeground(linkColor_);
-    format.setFontUnderline(true);
-    format.setUnderlineColor(linkColor_);
-    for (const LinkSpan &link : findLinks(text)) setFormat(link.start, link.length, format);
+void LinkHighlighter::apply(const QTextBlock &block, QTextDocument &document) const {
+    QList<QTextLayout::FormatRange> ranges;
+    for (const LinkSpan &link : findLinks(block.text()))
+        ranges.append({link.start, link.length, format_});
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->formats() == ranges)
+        return;
+    layout->setFormats(ranges);
+    document.markContentsDirty(block.position(), block.length());
 }
 
 }  // namespace velto::editing

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QList>
 #include <QString>
-#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+class QTextBlock;
+class QTextDocument;
 
 namespace velto::editing {
 
@@ -20,18 +23,18 @@ QList<LinkSpan> findLinks(const QString &paragraphText);
 
 // Draws detected links underlined in the link colour. It works on the layout
 // only (QTextLayout's additional formats), so the document, its formats and
-// its undo history never see it.
-class LinkHighlighter : public QSyntaxHighlighter {
-    Q_OBJECT
-
+// its undo history never see it. It is applied to the paragraphs about to be
+// painted, so that a large document is not read whole to show a screenful.
+class LinkHighlighter {
 public:
-    LinkHighlighter(QTextDocument *document, const QColor &linkColor);
+    explicit LinkHighlighter(const QColor &linkColor);
 
-protected:
-    void highlightBlock(const QString &text) override;
+    // Gives the paragraph's layout the underlines of the links in its text,
+    // unless it has them already; the paragraph is then laid out again.
+    void apply(const QTextBlock &block, QTextDocument &document) const;
 
 private:
-    QColor linkColor_;
+    QTextCharFormat format_;
 };
 
 }  // namespace velto::editing

@@ -564,6 +564,8 @@ void SheetEditor::enableLinkDetection() {
 }
 
 void SheetEditor::paintEvent(QPaintEvent *e) {
+    if (links_)
+        links_->prepare(e->rect());
     QTextEdit::paintEvent(e);
     thickUnderlines_->paint(e->rect());
 }

@@ -25,9 +25,6 @@ public:
 
 private:
     bool documentHasThickUnderline();
-    // The paragraph to start painting from for an area whose top lies at
-    // `top` in document coordinates.
-    QTextBlock firstBlockReaching(qreal top) const;
 
     const QTextEdit *editor_;
     // The document's formats when last looked at, and whether one of them

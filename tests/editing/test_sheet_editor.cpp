@@ -1,4 +1,5 @@
 #include "common/error.h"
+#include "editing/link_highlighter.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_properties.h"
 #include "formats/rtf_writer.h"
@@ -1438,7 +1439,8 @@ private slots:
 
         e.enableLinkDetection();
         QVERIFY(e.linkDetection());
-        QCoreApplication::processEvents();
+        // The links are drawn with the next painting.
+        QTRY_COMPARE(e.document()->begin().next().layout()->formats().size(), 1);
 
         QVERIFY(!e.document()->isModified());
         QCOMPARE(e.document()->availableUndoSteps(), undoSteps);
@@ -1457,7 +1459,26 @@ private slots:
         QTest::keyClicks(&e, " www.velto.org");
         QVERIFY(edited.count() > 0);
         QVERIFY(e.document()->isModified());
-        QCOMPARE(e.document()->lastBlock().layout()->formats().size(), 2);
+        QTRY_COMPARE(e.document()->lastBlock().layout()->formats().size(), 2);
+    }
+
+    // Links are looked for in the paragraphs painted, not in the whole
+    // document; a jump to the end finds those there.
+    void linksAreFoundWherePainted() {
+        SheetEditor &e = shown();
+        QStringList lines;
+        for (int i = 0; i < 20000; ++i)
+            lines << QStringLiteral("строка %1 http://example.com/%1").arg(i);
+        e.setLinesText(lines.join(QStringLiteral("\r\n")));
+        e.setSelStart(0);
+        e.enableLinkDetection();
+        QTRY_COMPARE(e.document()->begin().layout()->formats().size(), 1);
+        QCOMPARE(e.document()->findBlockByNumber(10000).layout()->formats().size(), 0);
+        QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier);
+        const QTextBlock last = e.document()->findBlockByNumber(19999);
+        QTRY_COMPARE(last.layout()->formats().size(), 1);
+        QCOMPARE(last.layout()->formats().first().start,
+                 int(QStringLiteral("строка 19999 ").size()));
     }
 
     void findLinks_data() {
@@ -1479,12 +1500,9 @@ private slots:
     void findLinks() {
         QFETCH(QString, text);
         QFETCH(QStringList, links);
-        SheetEditor &e = *editor_;
-        fill(e, text);
-        e.enableLinkDetection();
         QStringList found;
-        for (const auto &range : e.document()->begin().layout()->formats())
-            found << text.mid(range.start, range.length);
+        for (const velto::editing::LinkSpan &link : velto::editing::findLinks(text))
+            found << text.mid(link.start, link.length);
         QCOMPARE(found, links);
     }
 
