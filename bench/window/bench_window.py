@@ -186,6 +186,15 @@ def measure(args, display, name, argv, title, path):
     return result
 
 
+def median_of(results):
+    """Each figure's median over the runs that measured it."""
+    merged = {}
+    for key in {k for r in results for k in r if k != "program"}:
+        values = [r[key] for r in results if r.get(key) is not None]
+        merged[key] = statistics.median(values) if values else None
+    return merged
+
+
 def show(value, unit):
     if value is None:
         return "—"
@@ -248,6 +257,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--timeout", type=int, default=300, help="seconds per step")
     parser.add_argument("--no-linearity", action="store_true")
+    parser.add_argument("--repeat", type=int, default=3, help="runs of each program per document")
     args = parser.parse_args()
     args.rtf_factors = [int(x) for x in args.rtf_factors.split(",") if x]
     os.makedirs(args.work, exist_ok=True)
@@ -260,9 +270,15 @@ def main():
         documents += [("%d MB formatted RTF" % s, rtf_file(args.work, s))
                       for s in map(int, filter(None, args.rtf_sizes.split(",")))]
         for label, path in documents:
-            velto = measure(args, display, "velto", [args.velto], "Velto", path)
-            peer = (measure(args, display, "featherpad", [featherpad], os.path.basename(path),
-                            path) if featherpad else {})
+            # The programs take turns, so that a slower moment of the machine
+            # falls on both; each figure is the median of its runs.
+            veltos, peers = [], []
+            for _ in range(args.repeat):
+                veltos.append(measure(args, display, "velto", [args.velto], "Velto", path))
+                if featherpad:
+                    peers.append(measure(args, display, "featherpad", [featherpad],
+                                         os.path.basename(path), path))
+            velto, peer = median_of(veltos), median_of(peers)
             rows.append((label, velto, peer))
             print("%s: velto %s / featherpad %s" % (label, velto, peer), file=sys.stderr)
         table(rows)
