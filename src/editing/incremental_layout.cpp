@@ -131,9 +131,11 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
         }
         // An edit among paragraphs Qt has not reached is laid out when it
         // reaches them; asking Qt now would lay out everything before it.
-        const Frontier reached = frontier(from, from + length);
+        // Qt lays out from the start, and the paragraph before the edit is
+        // untouched by it: when Qt has not laid that one out, it has not
+        // reached the edit either.
         const QTextBlock before = document()->findBlock(from).previous();
-        if (before.isValid() && !laidOutByQt(before) && from >= reached.position) {
+        if (before.isValid() && !laidOutByQt(before)) {
             blockCount_ = document()->blockCount();
             return;
         }
