@@ -384,6 +384,66 @@ private slots:
         compareWithQt("after the layout reached the middle");
     }
 
+    // A user's mixed work while a large document is laid out in the
+    // background: jumps, paging, typing, new and joined paragraphs, a
+    // selection replaced, undo. Once the layout is done it is Qt's own.
+    void mixedWorkDuringTheBackgroundLayout() {
+        QRandomGenerator random(99);
+        QStringList paragraphs;
+        for (int i = 0; i < 40000; ++i) paragraphs << words(random, random.bounded(1, 30));
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        editor_->document()->setUndoRedoEnabled(true);
+        SheetEditor *e = editor_.get();
+        for (int step = 0; step < 120 && layout().layoutStatus() < 100; ++step) {
+            switch (random.bounded(9)) {
+                case 0:
+                    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+                    break;
+                case 1:
+                    QTest::keyClick(e, random.bounded(2) ? Qt::Key_PageUp : Qt::Key_PageDown);
+                    break;
+                case 2:
+                    e->verticalScrollBar()->setValue(
+                        random.bounded(e->verticalScrollBar()->maximum() + 1));
+                    QCoreApplication::processEvents();
+                    QTest::mouseClick(e->viewport(), Qt::LeftButton, {},
+                                      QPoint(random.bounded(300), random.bounded(250)));
+                    break;
+                case 3:
+                    QTest::keyClick(e, Qt::Key_Return);
+                    break;
+                case 4:
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                    break;
+                case 5:
+                    QTest::keyClick(e, Qt::Key_Down, Qt::ShiftModifier);
+                    QTest::keyClick(e, Qt::Key_Down, Qt::ShiftModifier);
+                    QTest::keyClicks(e, QStringLiteral("replaced"));
+                    break;
+                case 6:
+                    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+                    break;
+                default:
+                    QTest::keyClicks(e, QStringLiteral("typed words "));
+                    break;
+            }
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
+        compareWithQt("after mixed work during the background layout");
+        // What is in view is what Qt finds there.
+        const std::unique_ptr<QTextDocument> copy = laidOutCopy(*editor_->document());
+        const int top = e->verticalScrollBar()->value();
+        for (int y = 5; y < e->viewport()->height(); y += 20) {
+            const QPointF point(30, top + y);
+            QCOMPARE(editor_->document()->documentLayout()->hitTest(point, Qt::FuzzyHit),
+                     copy->documentLayout()->hitTest(point, Qt::FuzzyHit));
+        }
+    }
+
     // Paragraphs Qt lays out in its own ways are left to Qt: lists, tables,
     // indents and spacing.
     void otherParagraphsAreLeftToQt() {
