@@ -12,7 +12,7 @@
 // While a freshly loaded document is laid out in the background, Qt lays out
 // ever larger steps, up to 200 000 characters at a time, each of which holds
 // the event loop for a large part of a second; here the background steps are
-// bounded by time instead.
+// bounded by time instead, and wait while the user types.
 //
 // Qt also lays out everything before a paragraph to know where it lies, so
 // jumping to the end of a large document waited for the whole background
@@ -42,8 +42,9 @@ public:
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QSizeF documentSize() const override;
 
-    // The height the view should scroll over while paragraphs are placed
-    // ahead; -1 while Qt's own estimate holds.
+    // The height the view should scroll over while the layout is
+    // unfinished: what is laid out or placed ahead, and the rest estimated
+    // from it; -1 once the layout is finished.
     qreal estimatedHeight() const;
     // Called when paragraphs placed ahead moved to their exact place:
     // everything that lay at or below `top` moved down by `delta`.
