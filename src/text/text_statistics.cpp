@@ -12,14 +12,20 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTextTable>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <limits>
 
 namespace velto::text {
 
 namespace {
+
+// Characters counted at a time when a large edit is counted in steps: a few
+// milliseconds' work.
+constexpr qint64 kTextStep = 1'000'000;
 
 constexpr std::array<bool, 128> kSeparators = [] {
     std::array<bool, 128> table{};
@@ -387,6 +393,10 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added) {
         textFrom_ = from;
         textTo_ = from + added;
     }
+    // A load's words are counted in steps, so that the document shows and
+    // takes keys before a large one is read through.
+    if (textTo_ - textFrom_ > kTextStep && !textSteps_.isActive())
+        textSteps_.start(0, this);
 
     // Qt lays the changed paragraphs out again right after this signal; their
     // text is counted when the counts are read, so that a load made of many
@@ -423,9 +433,9 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added) {
     emit changed();
 }
 
-void DocumentStatistics::countText() {
+bool DocumentStatistics::countText(qint64 budget) {
     if (textFrom_ < 0)
-        return;
+        return false;
     ++work_;
     const WorkTimer timing(workTime_);
     QTextBlock block = document_->findBlock(textFrom_);
@@ -434,12 +444,28 @@ void DocumentStatistics::countText() {
         last = document_->lastBlock();
     // Walked in order, so a paragraph's number is counted along rather than
     // looked up.
+    qint64 counted = 0;
     for (int n = block.blockNumber(); block.isValid(); block = block.next(), ++n) {
-        statsAt(n).setText(block.text());
+        const QString text = block.text();
+        statsAt(n).setText(text);
+        counted += text.size() + 1;
         if (block == last)
             break;
+        if (counted >= budget) {
+            textFrom_ = block.next().position();
+            return true;
+        }
     }
     textFrom_ = textTo_ = -1;
+    return false;
+}
+
+void DocumentStatistics::timerEvent(QTimerEvent *event) {
+    if (event->timerId() != textSteps_.timerId())
+        return QObject::timerEvent(event);
+    if (!countText(kTextStep))
+        textSteps_.stop();
+    emit changed();
 }
 
 bool DocumentStatistics::layoutInputsChanged() {
@@ -479,10 +505,15 @@ void DocumentStatistics::collectLines() {
              block = block.next()) {
             BlockStats stats = statsOf(block);
             if (!stats.hasLines()) {
-                if (const int lines = laidOutLines(block))
+                if (const int lines = laidOutLines(block)) {
                     stats.setLines(lines);
-                else if (waitFrom_ < 0 || block.position() < waitFrom_)
-                    waitFrom_ = block.position();  // left to the walk below
+                } else {
+                    // This one and those after it are left to the walk
+                    // below, which goes on from the first one waiting.
+                    if (waitFrom_ < 0 || block.position() < waitFrom_)
+                        waitFrom_ = block.position();
+                    break;
+                }
             }
             if (block == last)
                 break;
@@ -522,7 +553,8 @@ bool DocumentStatistics::linesSettled() const {
 
 TextCounts DocumentStatistics::counts() const {
     auto *self = const_cast<DocumentStatistics *>(this);
-    self->countText();
+    if (self->countText(kTextStep) && !textSteps_.isActive())
+        self->textSteps_.start(0, self);
     self->collectLines();
     TextCounts counts;
     counts.words = totals_->words;
@@ -537,6 +569,8 @@ TextCounts DocumentStatistics::counts() const {
 TextCounts DocumentStatistics::exactCounts() {
     document_->documentLayout()->documentSize();  // finishes the layout
     onLayoutUpdate();
+    countText(std::numeric_limits<qint64>::max());
+    textSteps_.stop();
     return counts();
 }
 

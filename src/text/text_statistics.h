@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -57,7 +58,9 @@ QString reportDate(const QDateTime &when);
 // Words and characters never reach across a paragraph break (CR and LF end
 // words), so each paragraph keeps its own counts in its block user data and
 // only the paragraphs an edit touched are counted again, once, when the
-// counts are next read. A paragraph's data takes itself out of the totals
+// counts are next read; after a load of more than a step's worth, the rest
+// is counted in steps while the event loop runs, each followed by changed().
+// A paragraph's data takes itself out of the totals
 // when Qt deletes the paragraph. The block user data of a document belongs to
 // its statistics; nothing else may set it.
 //
@@ -82,13 +85,16 @@ public:
 
     ~DocumentStatistics() override;
 
-    // The counts as they stand; lines of paragraphs not laid out yet count one.
+    // The counts as they stand; lines of paragraphs not laid out yet count one,
+    // and paragraphs of a large edit not counted in steps yet count nothing.
     TextCounts counts() const;
     // The counts with the layout finished first (which may take a while in a
     // large document whose layout is still under way).
     TextCounts exactCounts();
     // Every paragraph has its lines counted from a layout.
     bool linesSettled() const;
+    // Every paragraph has its words and characters counted.
+    bool textSettled() const { return textFrom_ < 0; }
 
     // Counts everything from scratch, without touching the kept counts.
     static TextCounts recount(const QTextDocument &document);
@@ -116,8 +122,10 @@ private:
     BlockStats statsOf(const QTextBlock &block);
     BlockStats statsAt(int blockNumber);
     void followEdit(int from, int added);
-    // Counts the words and characters of the paragraphs edited since.
-    void countText();
+    // Counts the words and characters of the paragraphs edited since, at most
+    // about `budget` characters of them; returns whether any are left.
+    bool countText(qint64 budget);
+    void timerEvent(QTimerEvent *event) override;
     // Counts the lines of waiting paragraphs whose layout has arrived.
     void collectLines();
     bool layoutInputsChanged();
@@ -136,6 +144,7 @@ private:
     // edited and wait for their words and characters to be counted.
     int textFrom_ = -1;
     int textTo_ = -1;
+    QBasicTimer textSteps_;
     struct LayoutInputs;
     std::unique_ptr<LayoutInputs> inputs_;
     quint64 work_ = 0;

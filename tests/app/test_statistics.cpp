@@ -321,7 +321,17 @@ private slots:
         editor.setLinesText(paragraphs(
             20000, QStringLiteral("длинная строка, которая переносится на узком листе")));
         QVERIFY(!stats->linesSettled());
-        QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled(), 60000);
+        // Words and characters of a text this large are counted in steps
+        // too; edits while they are, behind and ahead of the counted part,
+        // are counted once each.
+        QVERIFY(!stats->textSettled());
+        stats->counts();
+        QVERIFY(!stats->textSettled());
+        editor.setSelStart(editor.textLength() - 2);
+        editor.typeText(QStringLiteral(" ещё слова\r\nабзац"));
+        editor.setSelStart(3);
+        editor.typeText(QStringLiteral("начало "));
+        QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled() && stats->textSettled(), 60000);
         const TextCounts kept = stats->counts();
         QCOMPARE(describe(kept), describe(reference(editor)));
 
@@ -334,7 +344,7 @@ private slots:
             editor.typeText(QStringLiteral("вставка, которая переносится\r\nи новый абзац "));
             QCoreApplication::processEvents();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(stats->linesSettled() && stats->textSettled(), 60000);
         const TextCounts narrow = stats->counts();
         QCOMPARE(describe(narrow), describe(reference(editor)));
     }

@@ -190,6 +190,27 @@ private slots:
                  QStringList{QStringLiteral("Liberation Serif")});
     }
 
+    // Each paragraph keeps its own format whether it repeats the one before,
+    // changes it or goes back to the default.
+    void paragraphFormatsInSequence() {
+        QTextDocument doc;
+        QVERIFY(
+            readRtf("{\\rtf1 \\qc A\\par B\\par\\pard C\\par\\pard\\li720 D\\par\\par"
+                    " E\\par\\pard\\qr F\\par\\pard G}",
+                    doc, baseFont(), baseColor));
+        QStringList seen;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const Qt::Alignment align = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+            seen << QStringLiteral("%1:%2:%3")
+                        .arg(b.text(), align == Qt::AlignHCenter ? QStringLiteral("centre")
+                                       : align == Qt::AlignRight ? QStringLiteral("right")
+                                                                 : QStringLiteral("left"))
+                        .arg(pixelsToTwips(b.blockFormat().leftMargin()));
+        }
+        QCOMPARE(seen, QStringList({"A:centre:0", "B:centre:0", "C:left:0", "D:left:720",
+                                    ":left:720", "E:left:720", "F:right:0", "G:left:0"}));
+    }
+
     void lists() {
         QTextDocument doc;
         QVERIFY(readRtf(fixture("word_lists.rtf"), doc, baseFont(), baseColor));

@@ -77,9 +77,9 @@ QImage decodeImage(const QByteArray &data, const char *format, qint64 *budget) {
 
 }  // namespace
 
-void DocumentSink::text(QStringView text, const CharState &state) {
+void DocumentSink::text(const QString &text, const CharState &state) {
     openBlock();
-    cursor_.insertText(text.toString(), formatFor(state));
+    cursor_.insertText(text, formatFor(state));
 }
 
 void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
@@ -97,7 +97,12 @@ void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, cons
         format.setRightMargin(twipsToPixels(para.right));
     if (para.rtl)
         format.setLayoutDirection(Qt::RightToLeft);
-    cursor_.setBlockFormat(format);
+    // Setting a paragraph's format looks the paragraph up from the document's
+    // start; most paragraphs already have it from when they were opened.
+    if (format != openedBlockFormat_) {
+        cursor_.setBlockFormat(format);
+        openedBlockFormat_ = format;
+    }
     if (empty)
         cursor_.setBlockCharFormat(formatFor(mark));
     if (list.key != 0) {
@@ -125,15 +130,18 @@ void DocumentSink::finish() {
 void DocumentSink::openBlock() {
     if (blockOpen_)
         return;
-    if (!first_)
-        cursor_.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    if (first_)
+        openedBlockFormat_ = cursor_.blockFormat();
+    else
+        cursor_.insertBlock(openedBlockFormat_, QTextCharFormat());
     first_ = false;
     blockOpen_ = true;
 }
 
 const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
-    if (cacheValid_ && cachedState_ == state)
-        return cachedFormat_;
+    for (const auto &[known, format] : formats_)
+        if (known == state)
+            return format;
     QTextCharFormat format;
     if (const FontEntry *font = tables_.font(state.font)) {
         if (!font->name.isEmpty() &&
@@ -175,10 +183,11 @@ const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (state.offset)
         setVerticalOffset(format, state.offset, points);
-    cachedState_ = state;
-    cachedFormat_ = format;
-    cacheValid_ = true;
-    return cachedFormat_;
+    // Past a few dozen states a search costs more than building the format.
+    if (formats_.size() >= 32)
+        formats_.clear();
+    formats_.emplace_back(state, format);
+    return formats_.back().second;
 }
 
 void DocumentSink::picture(Picture &picture, const CharState &state) {

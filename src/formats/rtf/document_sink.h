@@ -9,6 +9,9 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <utility>
+#include <vector>
+
 namespace velto::formats::rtf {
 
 // No picture decodes into more than this, nor all of a document's pictures
@@ -26,7 +29,7 @@ public:
           baseColor_(baseColor),
           tables_(tables) {}
 
-    void text(QStringView text, const CharState &state) override;
+    void text(const QString &text, const CharState &state) override;
     void picture(Picture &picture, const CharState &state) override;
     void endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
                       bool empty) override;
@@ -44,9 +47,12 @@ private:
     bool first_ = true;
     bool blockOpen_ = false;
     QHash<int, QTextList *> lists_;
-    CharState cachedState_;
-    QTextCharFormat cachedFormat_;
-    bool cacheValid_ = false;
+    // A document switches among a few character states run after run; each
+    // keeps its format, so Qt finds the same format again without building it.
+    std::vector<std::pair<CharState, QTextCharFormat>> formats_;
+    // What the open paragraph was given when it was opened: the previous
+    // paragraph's format, which most paragraphs repeat.
+    QTextBlockFormat openedBlockFormat_;
     int pictureSerial_ = 0;
     // Pictures beyond this many decoded bytes keep their place, size and
     // bytes but are shown as boxes, so no file can make the editor decode

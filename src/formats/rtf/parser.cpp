@@ -71,7 +71,8 @@ void Parser::flushText() {
     if (pending_.isEmpty())
         return;
     sink_.text(pending_, pendingState_);
-    pending_.clear();
+    // Truncated, not cleared: the next run reuses the buffer.
+    pending_.resize(0);
 }
 
 void Parser::startContent() {

@@ -40,7 +40,7 @@ bool readRtf(const QByteArray &data, QTextDocument &document, const QFont &baseF
         // The sink needs the tables the parser fills; both live together.
         struct Holder : Sink {
             DocumentSink *inner = nullptr;
-            void text(QStringView t, const CharState &s) override { inner->text(t, s); }
+            void text(const QString &t, const CharState &s) override { inner->text(t, s); }
             void picture(Picture &p, const CharState &s) override { inner->picture(p, s); }
             void endParagraph(const ParaState &p, const ListRef &l, const CharState &m,
                               bool e) override {

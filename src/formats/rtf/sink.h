@@ -106,7 +106,7 @@ struct Tables {
 class Sink {
 public:
     virtual ~Sink() = default;
-    virtual void text(QStringView text, const CharState &state) = 0;
+    virtual void text(const QString &text, const CharState &state) = 0;
     virtual void picture(Picture &picture, const CharState &state) = 0;
     virtual void endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
                               bool empty) = 0;

@@ -2,7 +2,7 @@
 
 namespace velto::formats::rtf {
 
-void TextSink::text(QStringView text, const CharState &) {
+void TextSink::text(const QString &text, const CharState &) {
     result_.append(text);
 }
 

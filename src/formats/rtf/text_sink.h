@@ -7,7 +7,7 @@ namespace velto::formats::rtf {
 // Collects only the text, for conversions that need nothing else.
 class TextSink : public Sink {
 public:
-    void text(QStringView text, const CharState &) override;
+    void text(const QString &text, const CharState &) override;
     void picture(Picture &, const CharState &) override;
     void endParagraph(const ParaState &, const ListRef &, const CharState &, bool) override;
     void finish() override;
