@@ -1,10 +1,13 @@
 #include "formats/rtf/document_sink.h"
 
+#include <QtGui/private/qtextdocument_p.h>
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace velto::formats::rtf {
 
@@ -79,7 +82,24 @@ QImage decodeImage(const QByteArray &data, const char *format, qint64 *budget) {
 
 void DocumentSink::text(const QString &text, const CharState &state) {
     openBlock();
-    cursor_.insertText(text, formatFor(state));
+    // The parser hands over no paragraph or frame breaks within a run; should
+    // one come, the cursor splits the paragraph as usual. Otherwise the text
+    // goes in directly: a cursor would look up the paragraph's format and
+    // the run's format again for every run, a good part of reading a large
+    // document.
+    const bool breaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+               c == QChar(0xFDD1);
+    });
+    KnownFormat &format = known(state);
+    if (breaks) {
+        cursor_.insertText(text, format.format);
+        return;
+    }
+    QTextDocumentPrivate *document = QTextDocumentPrivate::get(&document_);
+    if (format.index < 0)
+        format.index = document->formatCollection()->indexForFormat(format.format);
+    document->insert(cursor_.position(), text, format.index);
 }
 
 void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, const CharState &mark,
@@ -97,8 +117,8 @@ void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, cons
         format.setRightMargin(twipsToPixels(para.right));
     if (para.rtl)
         format.setLayoutDirection(Qt::RightToLeft);
-    // Setting a paragraph's format looks the paragraph up from the document's
-    // start; most paragraphs already have it from when they were opened.
+    // Setting a paragraph's format is a change of its own to the document;
+    // most paragraphs already have theirs from when they were opened.
     if (format != openedBlockFormat_) {
         cursor_.setBlockFormat(format);
         openedBlockFormat_ = format;
@@ -138,10 +158,10 @@ void DocumentSink::openBlock() {
     blockOpen_ = true;
 }
 
-const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
-    for (const auto &[known, format] : formats_)
-        if (known == state)
-            return format;
+DocumentSink::KnownFormat &DocumentSink::known(const CharState &state) {
+    for (KnownFormat &known : formats_)
+        if (known.state == state)
+            return known;
     QTextCharFormat format;
     if (const FontEntry *font = tables_.font(state.font)) {
         if (!font->name.isEmpty() &&
@@ -186,8 +206,8 @@ const QTextCharFormat &DocumentSink::formatFor(const CharState &state) {
     // Past a few dozen states a search costs more than building the format.
     if (formats_.size() >= 32)
         formats_.clear();
-    formats_.emplace_back(state, format);
-    return formats_.back().second;
+    formats_.push_back({state, format});
+    return formats_.back();
 }
 
 void DocumentSink::picture(Picture &picture, const CharState &state) {

@@ -9,7 +9,6 @@
 #include <QTextDocument>
 #include <QTextList>
 
-#include <utility>
 #include <vector>
 
 namespace velto::formats::rtf {
@@ -37,7 +36,13 @@ public:
 
 private:
     void openBlock();
-    const QTextCharFormat &formatFor(const CharState &state);
+    struct KnownFormat {
+        CharState state;
+        QTextCharFormat format;
+        int index = -1;  // in the document's format collection, once asked
+    };
+    KnownFormat &known(const CharState &state);
+    const QTextCharFormat &formatFor(const CharState &state) { return known(state).format; }
 
     QTextDocument &document_;
     QTextCursor cursor_;
@@ -49,7 +54,7 @@ private:
     QHash<int, QTextList *> lists_;
     // A document switches among a few character states run after run; each
     // keeps its format, so Qt finds the same format again without building it.
-    std::vector<std::pair<CharState, QTextCharFormat>> formats_;
+    std::vector<KnownFormat> formats_;
     // What the open paragraph was given when it was opened: the previous
     // paragraph's format, which most paragraphs repeat.
     QTextBlockFormat openedBlockFormat_;

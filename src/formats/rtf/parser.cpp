@@ -170,13 +170,32 @@ void Parser::decodeByte(unsigned char byte) {
         textChar(byte);
         return;
     }
+    const SingleByteCodePage *table = singleByteTable(page);
+    textChar(table ? table->decode(byte) : char16_t(byte));
+}
+
+const SingleByteCodePage *Parser::singleByteTable(int page) {
     if (page != tablePage_ || !table_) {
         table_ = SingleByteCodePage::get(page);
         if (!table_)
             table_ = SingleByteCodePage::get(1252);
         tablePage_ = page;
     }
-    textChar(table_ ? table_->decode(byte) : char16_t(byte));
+    return table_;
+}
+
+bool Parser::plainTextAt(const Group &group) const {
+    return group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
+           paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
+           !isDoubleByteCodePage(group.ch.codePage) && group.ch.codePage != kSymbolCodePage;
+}
+
+void Parser::appendPlain(const Group &group, char16_t ch) {
+    if (!pending_.isEmpty() && !(pendingState_ == group.ch))
+        flushText();
+    if (pending_.isEmpty())
+        pendingState_ = group.ch;
+    pending_.append(QChar(ch));
 }
 
 void Parser::textByte(unsigned char byte) {
@@ -232,6 +251,19 @@ void Parser::textByte(unsigned char byte) {
 }
 
 void Parser::hexByte(unsigned char byte) {
+    // Text in a code page above ASCII is mostly escaped byte by byte; the
+    // common case goes straight into the run.
+    if (byte >= 0x80) {
+        const Group &group = top();
+        if (plainTextAt(group)) {
+            const SingleByteCodePage *table = singleByteTable(group.ch.codePage);
+            const char16_t ch = table ? table->decode(byte) : char16_t(byte);
+            if (ch != 0x2029 && !QChar::isSurrogate(ch) && ch != 0xFDD0 && ch != 0xFDD1) {
+                appendPlain(group, ch);
+                return;
+            }
+        }
+    }
     if (ucSkip_ > 0) {
         --ucSkip_;
         return;
@@ -584,14 +616,12 @@ void Parser::textRun(std::string_view bytes) {
         // The common case, kept tight: the rest of the run is text of the
         // current paragraph in a single-byte code page.
         const Group &group = top();
-        if (group.dest == Dest::Normal && ucSkip_ == 0 && leadByte_ < 0 && !group.ch.hidden &&
-            paragraphStarted_ && !cellTab_ && !markPending_ && !highSurrogate_ &&
-            !isDoubleByteCodePage(group.ch.codePage) && group.ch.codePage != kSymbolCodePage) {
+        if (plainTextAt(group)) {
             if (!pending_.isEmpty() && !(pendingState_ == group.ch))
                 flushText();
             if (pending_.isEmpty())
                 pendingState_ = group.ch;
-            const SingleByteCodePage *table = SingleByteCodePage::get(group.ch.codePage);
+            const SingleByteCodePage *table = singleByteTable(group.ch.codePage);
             for (; i < bytes.size(); ++i) {
                 const unsigned char b = uchar(bytes[i]);
                 if (b >= 0x80)

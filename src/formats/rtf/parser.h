@@ -119,6 +119,13 @@ private:
     void emitPicture(Picture &picture);
     int docCodePageFor(const FontEntry *font) const;
     void decodeByte(unsigned char byte);
+    // Text read here goes straight into the current run: body text of a
+    // started paragraph in a single-byte code page, nothing pending between.
+    bool plainTextAt(const Group &group) const;
+    // Appends a character of plain text, handing the run so far to the sink
+    // first when the character state changed.
+    void appendPlain(const Group &group, char16_t ch);
+    const SingleByteCodePage *singleByteTable(int page);
 
     const QByteArray &data_;
     Sink &sink_;
