@@ -26,6 +26,9 @@ namespace {
 // Characters counted at a time when a large edit is counted in steps: a few
 // milliseconds' work.
 constexpr qint64 kTextStep = 1'000'000;
+// The first step waits this long, so that a freshly loaded document is shown
+// before its words are counted.
+constexpr int kFirstTextStepMs = 100;
 
 constexpr std::array<bool, 128> kSeparators = [] {
     std::array<bool, 128> table{};
@@ -396,7 +399,7 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added) {
     // A load's words are counted in steps, so that the document shows and
     // takes keys before a large one is read through.
     if (textTo_ - textFrom_ > kTextStep && !textSteps_.isActive())
-        textSteps_.start(0, this);
+        textSteps_.start(kFirstTextStepMs, this);
 
     // Qt lays the changed paragraphs out again right after this signal; their
     // text is counted when the counts are read, so that a load made of many
@@ -407,11 +410,7 @@ void DocumentStatistics::onContentsChange(int from, int removed, int added) {
         return;
     if (!last.isValid())
         last = document_->lastBlock();
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        statsOf(block).dropLines();
-        if (block == last)
-            break;
-    }
+    // The paragraphs from first to last lost their lines in followEdit().
     // A table lays out all its cells again when one of them changes.
     for (const QTextBlock &edge : {first, last}) {
         if (QTextTable *table = QTextCursor(edge).currentTable()) {
@@ -463,7 +462,9 @@ bool DocumentStatistics::countText(qint64 budget) {
 void DocumentStatistics::timerEvent(QTimerEvent *event) {
     if (event->timerId() != textSteps_.timerId())
         return QObject::timerEvent(event);
-    if (!countText(kTextStep))
+    if (countText(kTextStep))
+        textSteps_.start(0, this);
+    else
         textSteps_.stop();
     emit changed();
 }
@@ -553,8 +554,13 @@ bool DocumentStatistics::linesSettled() const {
 
 TextCounts DocumentStatistics::counts() const {
     auto *self = const_cast<DocumentStatistics *>(this);
-    if (self->countText(kTextStep) && !textSteps_.isActive())
-        self->textSteps_.start(0, self);
+    // A large edit is left to the steps, a small one is counted now.
+    if (textTo_ - textFrom_ > kTextStep) {
+        if (!textSteps_.isActive())
+            self->textSteps_.start(kFirstTextStepMs, self);
+    } else {
+        self->countText(kTextStep);
+    }
     self->collectLines();
     TextCounts counts;
     counts.words = totals_->words;
