@@ -178,6 +178,15 @@ def measure(args, display, name, argv, title, path):
         result["ctrl_a"] = float(select[0]) if select else None
         end = probe(args, display, "key", window, "ctrl+End", THRESHOLD, limit)
         result["ctrl_end"] = float(end[0]) if end else None
+        # Enter at the start: a new paragraph moves every one below it, as
+        # far as the document is laid out; again once the user has read for
+        # a while and it is laid out further (or to its end).
+        probe(args, display, "key", window, "ctrl+Home", THRESHOLD, limit)
+        enters = probe(args, display, "keys", window, "Return", 3, THRESHOLD, limit)
+        result["enter"] = statistics.median(map(float, enters)) if enters else None
+        time.sleep(args.later)
+        enters = probe(args, display, "keys", window, "Return", 3, THRESHOLD, limit)
+        result["enter_later"] = statistics.median(map(float, enters)) if enters else None
         result["peak_mb"] = peak_kb(process.pid) / 1024
     finally:
         process.kill()
@@ -209,6 +218,8 @@ def ratio(a, b):
 def table(rows):
     columns = [("shown", "s", "text shown"), ("first", "s", "first keystroke"),
                ("key", "ms", "one keystroke"), ("worst_key", "ms", "slowest keystroke"),
+               ("enter", "ms", "Enter at the start"),
+               ("enter_later", "ms", "Enter at the start, later"),
                ("ctrl_a", "ms", "Ctrl+A"),
                ("ctrl_end", "ms", "Ctrl+End"), ("peak_mb", "MB", "peak memory")]
     print("| document | figure | Velto | FeatherPad | Velto / FeatherPad |")
@@ -253,6 +264,8 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--sizes", default="1,10,20,50,100")
     parser.add_argument("--rtf-sizes", default="10")
+    parser.add_argument("--later", type=float, default=10,
+                        help="seconds read before Enter is pressed again at the start")
     parser.add_argument("--rtf-factors", default="1,2,4,8")
     parser.add_argument("--rounds", type=int, default=10)
     parser.add_argument("--timeout", type=int, default=300, help="seconds per step")

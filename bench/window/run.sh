@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens large documents in the real editor and in FeatherPad side by side on a
 # virtual display and prints what a user waits for: the text shown, the first
-# and every further keystroke painted, Ctrl+A and Ctrl+End, and peak memory.
+# and every further keystroke painted, Enter near the start, Ctrl+A and
+# Ctrl+End, and peak memory.
 #   bench/window/run.sh [--sizes 1,10,20,50,100] [--rounds N] [--rtf-sizes 1,2,4,8] [--repeat 3]
 # Needs a built tree in build/ (./test.sh or cmake --build build).
 set -euo pipefail
