@@ -1,7 +1,7 @@
 """A 20 MB Windows-1251 file opened from the command line, typed into at its
-end while it is still being laid out, then at its start, and saved: the end
-is in view at once and stays there, and the file holds the typed letters and
-is otherwise intact."""
+end while it is still being laid out, then at its start, and saved: the
+status bar counts the whole file, the end is in view at once and stays there,
+and the file holds the typed letters and is otherwise intact."""
 
 import harness
 
@@ -35,6 +35,12 @@ class LargeFile(harness.Journey):
                            "the whole file in the editor", timeout=120)
         self.assertEqual(text.getText(expected_length - len(last_line), expected_length),
                          last_line)
+        # Its words and characters are counted after it is shown, in steps,
+        # and the status bar ends with the whole file's counts: twelve words
+        # a line.
+        lines = original.count(b"\r\n")
+        program.wait_status(["Символы(No Enter) %d" % (len(original) - 2 * lines),
+                             "Слова %d" % (12 * lines)])
 
         program.focus_editor()
         self.desktop.key("ctrl+End")
