@@ -101,12 +101,73 @@ qreal blockHeight(const QTextLayout &layout) {
     return height;
 }
 
+// A paragraph's height as Qt adds it up: line by line in 1/64 pixel.
+qint64 fixedHeight(const QTextLayout &layout) {
+    qint64 height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        height += std::llround(layout.lineAt(i).height() * 64);
+    return height;
+}
+
+// Edits that change a paragraph's height are laid out in place only with at
+// least this many paragraphs after them: below that, Qt's walk is quick.
+constexpr int kShiftAfter = 1000;
+// An edit this close to the shifted paragraphs joins them, with those in
+// between; farther away Qt walks once and puts everything in its place.
+constexpr int kJoinShifted = 50000;
+// Shifted paragraphs are placed again on every edit among them; past this
+// many characters Qt walks once instead.
+constexpr int kShiftedSpan = 200000;
+
+// Paragraphs below shifted ones are painted and hit tested here rather than
+// by Qt, so only a document painted as plain paragraphs throughout may be
+// shifted: no frames or tables, lists or rules.
+bool paintedAsPlain(const QTextDocument &document) {
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return false;
+    const QList<QTextFormat> formats = document.allFormats();
+    return std::none_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.isListFormat() ||
+               format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    });
+}
+
 }  // namespace
 
 IncrementalLayout::IncrementalLayout(QTextDocument *document)
     : QTextDocumentLayout(document), blockCount_(document->blockCount()) {}
 
 void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
+    if (shifting()) {
+        const int change = length - oldLength;
+        if (from == 0 && oldLength == 0 && length == document()->characterCount()) {
+            shifted_ = Shifted{};  // laid out again from scratch
+        } else if (shiftInPlace(from, oldLength, length)) {
+            ++editsInPlace_;
+            return;
+        } else if (from + oldLength <= shifted_.first) {
+            // Qt's walk from the edit passes the shifted paragraphs and puts
+            // them and all below where they belong.
+            shifted_ = Shifted{};
+            QTextDocumentLayout::documentChanged(from, oldLength, length);
+            blockCount_ = document()->blockCount();
+            return;
+        } else if (from < shifted_.end) {
+            // Among the shifted paragraphs, in a way laid out by Qt only: Qt
+            // lays them out again with the edit.
+            const int low = std::min(from, shifted_.first);
+            const int high =
+                std::max(from + length,
+                         shifted_.end >= from + oldLength ? shifted_.end + change : from + length);
+            shifted_ = Shifted{};
+            low_ = high_ = -1;
+            QTextDocumentLayout::documentChanged(low, high - low, high - low);
+            blockCount_ = document()->blockCount();
+            return;
+        } else {
+            settleShift();
+        }
+    }
     if (unfinished()) {
         const int documentLength = document()->characterCount();
         if (from == 0 && oldLength == 0 && length == documentLength) {
@@ -143,6 +204,10 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
     if (layOutInPlace(from, oldLength, length)) {
         ++editsInPlace_;
         lastEdit_.start();
+        return;
+    }
+    if (shiftInPlace(from, oldLength, length)) {
+        ++editsInPlace_;
         return;
     }
     if (unfinished() && !(from == 0 && oldLength == 0 && length == document()->characterCount()) &&
@@ -286,6 +351,136 @@ bool IncrementalLayout::layOutInPlace(int from, int oldLength, int length) {
     return true;
 }
 
+bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
+    QTextDocument &document = *this->document();
+    if (unfinished() || document.textWidth() <= 0 || !paintedAsPlain(document))
+        return false;
+    const QTextBlock touchedFirst = document.findBlock(from);
+    const QTextBlock touchedLast =
+        document.findBlock(std::min(from + length, document.characterCount() - 1));
+    if (!touchedFirst.isValid() || !touchedLast.isValid())
+        return false;
+    int first = touchedFirst.position();
+    int end = touchedLast.position() + touchedLast.length();
+    if (shifting()) {
+        // The paragraphs shifted so far, where the edit left them; the edit
+        // must touch them or border on them.
+        int shiftedFirst = shifted_.first;
+        int shiftedEnd = shifted_.end;
+        const int change = length - oldLength;
+        if (from + oldLength <= shiftedFirst) {
+            shiftedFirst += change;
+            shiftedEnd += change;
+        } else if (from < shiftedEnd) {
+            shiftedFirst = std::min(shiftedFirst, from);
+            shiftedEnd = shiftedEnd >= from + oldLength ? shiftedEnd + change : from + length;
+        }
+        if (first > shiftedEnd + kJoinShifted || end < shiftedFirst - kJoinShifted)
+            return false;
+        first = std::min(first, shiftedFirst);
+        end = std::max(end, shiftedEnd);
+        if (end - first > kShiftedSpan)
+            return false;
+    }
+    // The paragraph below stays where Qt placed it; it tells how far all
+    // below have to move.
+    const QTextBlock next = document.findBlock(end);
+    if (!next.isValid() || next.position() != end || next.layout()->lineCount() == 0)
+        return false;
+    if (!shifting() && document.blockCount() - next.blockNumber() < kShiftAfter)
+        return false;
+    // Edits laid out in place earlier, of the same height, may only lie
+    // among the paragraphs laid out again now.
+    if (low_ >= 0 && (low_ < first || high_ > end))
+        return false;
+    const QTextBlock top = document.findBlock(first);
+    if (top.layout()->lineCount() == 0)
+        return false;
+    for (QTextBlock block = top; block.isValid() && block.position() < end; block = block.next())
+        if (!plainParagraph(block, document))
+            return false;
+
+    // From the first paragraph's place down, as Qt would place them; those
+    // the edit did not touch keep their lines.
+    qint64 y = std::llround(top.layout()->position().y() * 64);
+    const qreal topY = qreal(y) / 64;
+    for (QTextBlock block = top; block.isValid() && block.position() < end; block = block.next()) {
+        QTextLayout *layout = block.layout();
+        const bool touched = block.position() + block.length() > touchedFirst.position() &&
+                             block.position() <= touchedLast.position();
+        if (touched || layout->lineCount() == 0) {
+            y += std::llround(placeAhead(block, qreal(y) / 64) * 64);
+        } else {
+            layout->setPosition(QPointF(layout->position().x(), qreal(y) / 64));
+            y += fixedHeight(*layout);
+        }
+    }
+    shifted_ = {first, end, qreal(y) / 64 - next.layout()->position().y()};
+    low_ = high_ = -1;
+    blockCount_ = document.blockCount();
+    emit update(QRectF(0, topY, qreal(INT_MAX), qreal(INT_MAX)));
+    emit documentSizeChanged(documentSize().toSize());
+    return true;
+}
+
+void IncrementalLayout::settleShift() const {
+    // Qt lays the first shifted paragraph out again and walks from it to the
+    // end, putting every paragraph where it belongs. (Told of no change at
+    // all, Qt would only drop that paragraph's lines.)
+    const QTextBlock first = document()->findBlock(shifted_.first);
+    shifted_ = Shifted{};
+    const_cast<IncrementalLayout *>(this)->QTextDocumentLayout::documentChanged(
+        first.position(), first.length(), first.length());
+}
+
+QTextBlock IncrementalLayout::firstShiftedAt(qreal y) const {
+    // The paragraphs below the shifted ones lie in order, `delta` lower than
+    // Qt placed them: the last one starting above `y` is found by halving (a
+    // point on the border of two belongs to the upper one).
+    const QTextDocument &document = *this->document();
+    int above = document.findBlock(shifted_.end).blockNumber();
+    int below = document.blockCount();
+    if (document.findBlockByNumber(above).layout()->position().y() + shifted_.delta >= y)
+        return document.findBlockByNumber(above);
+    while (below - above > 1) {
+        const int middle = above + (below - above) / 2;
+        if (document.findBlockByNumber(middle).layout()->position().y() + shifted_.delta < y)
+            above = middle;
+        else
+            below = middle;
+    }
+    return document.findBlockByNumber(above);
+}
+
+void IncrementalLayout::drawShifted(QPainter *painter, const PaintContext &context) {
+    const QRectF &clip = context.clip;
+    const QTextBlock first = document()->findBlock(shifted_.first);
+    const qreal top = first.layout()->position().y();
+    // Above the shifted paragraphs Qt's places hold.
+    if (clip.top() < top) {
+        PaintContext above = context;
+        above.clip = QRectF(clip.left(), clip.top(), clip.width(), top - clip.top());
+        painter->save();
+        painter->setClipRect(above.clip, Qt::IntersectClip);
+        QTextDocumentLayout::draw(painter, above);
+        painter->restore();
+    }
+    drawPlaced(painter, context, first, shifted_.end, 0);
+    drawPlaced(painter, context, firstShiftedAt(clip.top()), document()->characterCount(),
+               shifted_.delta);
+}
+
+int IncrementalLayout::hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
+    const QTextBlock first = document()->findBlock(shifted_.first);
+    if (point.y() <= first.layout()->position().y())
+        return QTextDocumentLayout::hitTest(point, accuracy);
+    const QTextBlock next = document()->findBlock(shifted_.end);
+    if (point.y() <= next.layout()->position().y() + shifted_.delta)
+        return hitTestPlaced(point, accuracy, first, shifted_.end, 0);
+    return hitTestPlaced(point, accuracy, firstShiftedAt(point.y()), document()->characterCount(),
+                         shifted_.delta);
+}
+
 void IncrementalLayout::catchUp() const {
     if (low_ < 0)
         return;
@@ -302,6 +497,13 @@ void IncrementalLayout::catchUp() const {
 }
 
 void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
+    if (shifting()) {
+        if (context.clip.isValid()) {
+            drawShifted(painter, context);
+            return;
+        }
+        settleShift();  // everything is painted: Qt's places first
+    }
     const bool unfinishedBefore = unfinished();
     // Below the paragraphs Qt has laid out, those placed ahead are painted.
     if (unfinishedBefore && context.clip.isValid() && farAhead(context.clip.top())) {
@@ -328,6 +530,8 @@ void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
 }
 
 int IncrementalLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
+    if (shifting())
+        return hitTestShifted(point, accuracy);
     if (unfinished() && farAhead(point.y()) && coverAhead(point.y(), point.y()))
         return hitTestAhead(point, accuracy);
     catchUp();
@@ -650,13 +854,18 @@ bool IncrementalLayout::editAhead(int from, int oldLength, int length) {
 }
 
 void IncrementalLayout::drawAhead(QPainter *painter, const PaintContext &context) const {
+    drawPlaced(painter, context, document()->findBlock(ahead_.first), ahead_.end, 0);
+}
+
+void IncrementalLayout::drawPlaced(QPainter *painter, const PaintContext &context, QTextBlock block,
+                                   int end, qreal offset) const {
     // As Qt paints a plain paragraph: its background, the selections that
-    // touch it, its text and the caret.
+    // touch it, its text and the caret; `offset` lower than its layout says.
     const QRectF &clip = context.clip;
-    for (QTextBlock block = document()->findBlock(ahead_.first);
-         block.isValid() && block.position() < ahead_.end; block = block.next()) {
+    const QPointF shift(0, offset);
+    for (; block.isValid() && block.position() < end; block = block.next()) {
         const QTextLayout *layout = block.layout();
-        const QRectF bounds = layout->boundingRect().translated(layout->position());
+        const QRectF bounds = layout->boundingRect().translated(layout->position() + shift);
         if (bounds.bottom() < clip.top())
             continue;
         if (bounds.top() > clip.bottom())
@@ -685,38 +894,54 @@ void IncrementalLayout::drawAhead(QPainter *painter, const PaintContext &context
         }
         const QPen pen = painter->pen();
         painter->setPen(context.palette.color(QPalette::Text));
-        layout->draw(painter, QPointF(), selections, clip);
+        layout->draw(painter, shift, selections, clip);
         int caret = -1;
         if (context.cursorPosition >= start && context.cursorPosition < start + length)
             caret = context.cursorPosition - start;
         else if (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())
             caret = layout->preeditAreaPosition() - (context.cursorPosition + 2);
         if (caret >= 0)
-            layout->drawCursor(painter, QPointF(), caret, cursorWidth());
+            layout->drawCursor(painter, shift, caret, cursorWidth());
         painter->setPen(pen);
     }
 }
 
 int IncrementalLayout::hitTestAhead(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
-    QTextBlock block = document()->findBlock(ahead_.first);
+    return hitTestPlaced(point, accuracy, document()->findBlock(ahead_.first), ahead_.end, 0);
+}
+
+int IncrementalLayout::hitTestPlaced(const QPointF &point, Qt::HitTestAccuracy accuracy,
+                                     QTextBlock block, int end, qreal offset) const {
+    // As Qt finds a point among plain paragraphs: a point on the border of
+    // two paragraphs or lines belongs to the upper one, and a point beside a
+    // line's text is exact only inside it.
     QTextBlock last = block;
-    for (; block.isValid() && block.position() < ahead_.end; block = block.next()) {
+    for (; block.isValid() && block.position() < end; block = block.next()) {
         last = block;
         const QTextLayout *layout = block.layout();
-        const QPointF local = point - layout->position();
-        if (local.y() >= blockHeight(*layout) && block.position() + block.length() < ahead_.end)
+        const QPointF local = point - layout->position() - QPointF(0, offset);
+        if (local.y() > layout->boundingRect().bottom() && block.position() + block.length() < end)
             continue;
+        int offsetInBlock = 0;
+        bool exact = false;
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            if (local.y() >= line.y() + line.height() && i + 1 < layout->lineCount())
-                continue;
-            if (accuracy == Qt::ExactHit &&
-                (local.y() < line.y() || local.y() >= line.y() + line.height() ||
-                 !line.naturalTextRect().contains(QPointF(local.x(), line.y()))))
-                return -1;
-            return block.position() + line.xToCursor(local.x());
+            const QRectF rect = line.naturalTextRect();
+            if (rect.top() > local.y()) {
+                offsetInBlock = std::min(offsetInBlock, line.textStart());
+            } else if (rect.bottom() <= local.y()) {
+                offsetInBlock = std::max(offsetInBlock, line.textStart() + line.textLength());
+            } else {
+                exact = rect.left() <= local.x() && rect.right() >= local.x();
+                offsetInBlock = line.xToCursor(local.x(), accuracy == Qt::ExactHit
+                                                              ? QTextLine::CursorOnCharacter
+                                                              : QTextLine::CursorBetweenCharacters);
+                break;
+            }
         }
-        break;
+        if (accuracy == Qt::ExactHit && !exact)
+            return -1;
+        return std::min(block.position() + offsetInBlock, last.position() + last.length() - 1);
     }
     if (accuracy == Qt::ExactHit)
         return -1;
@@ -724,6 +949,14 @@ int IncrementalLayout::hitTestAhead(const QPointF &point, Qt::HitTestAccuracy ac
 }
 
 QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
+    if (shifting() && block.isValid()) {
+        const QTextLayout *layout = block.layout();
+        const QRectF rect = layout->boundingRect().translated(layout->position());
+        if (block.position() >= shifted_.end)
+            return rect.translated(0, shifted_.delta);
+        if (block.position() >= shifted_.first)
+            return rect;
+    }
     if (!unfinished() || !block.isValid())
         return QTextDocumentLayout::blockBoundingRect(block);
     const bool ownFrame = document()->frameAt(block.position()) == document()->rootFrame();
@@ -762,6 +995,8 @@ QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
 }
 
 QRectF IncrementalLayout::frameBoundingRect(QTextFrame *frame) const {
+    if (shifting() && frame == document()->rootFrame())
+        return QTextDocumentLayout::frameBoundingRect(frame).adjusted(0, 0, 0, shifted_.delta);
     // Qt lays the whole document out first; the selection asks for the
     // document's own frame only for its left and right.
     const qreal estimated = estimatedHeight();
@@ -777,6 +1012,8 @@ QRectF IncrementalLayout::frameBoundingRect(QTextFrame *frame) const {
 }
 
 QSizeF IncrementalLayout::documentSize() const {
+    if (shifting())
+        return QTextDocumentLayout::documentSize() + QSizeF(0, shifted_.delta);
     // Qt finishes the layout first, going on from where its walk left off.
     if (unfinished())
         catchUp();
@@ -786,6 +1023,8 @@ QSizeF IncrementalLayout::documentSize() const {
 }
 
 qreal IncrementalLayout::estimatedHeight() const {
+    if (shifting())
+        return documentSize().height();
     if (!unfinished())
         return -1;
     const Frontier frontier = this->frontier();

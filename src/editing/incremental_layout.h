@@ -21,6 +21,13 @@
 // run of them ("placed ahead") can be viewed, clicked and edited. When the
 // background layout reaches them they move to their exact place, and the view
 // is told, so that it moves with them.
+//
+// Once the layout is finished, an edit that makes plain paragraphs taller or
+// shorter (a new line, a new paragraph, two joined) would make Qt move every
+// paragraph after them, one by one: a tenth of a second in a 20 MB text. The
+// edited paragraphs are laid out in place instead ("shifted"), and every
+// paragraph after them is taken to lie lower or higher by the same amount
+// than where Qt placed it, until an edit elsewhere has Qt walk once.
 
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
@@ -56,6 +63,9 @@ public:
 
     // Edits laid out in place since Qt last walked the document (for tests).
     int editsInPlace() const { return editsInPlace_; }
+    // Whether paragraphs below edited ones lie elsewhere than Qt placed them
+    // (for tests).
+    bool isShifted() const { return shifted_.first >= 0; }
 
 protected:
     void documentChanged(int from, int oldLength, int length) override;
@@ -76,12 +86,31 @@ private:
         qreal bottom = 0;
     };
 
+    // Paragraphs laid out in place by edits that changed their height: from
+    // position `first` up to `end`, at their true places; every paragraph
+    // from `end` on lies `delta` lower than Qt placed it.
+    struct Shifted {
+        int first = -1;
+        int end = -1;
+        qreal delta = 0;
+    };
+
     bool layOutInPlace(int from, int oldLength, int length);
+    bool shiftInPlace(int from, int oldLength, int length);
+    void settleShift() const;
+    void drawShifted(QPainter *painter, const PaintContext &context);
+    int hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy) const;
+    QTextBlock firstShiftedAt(qreal y) const;
+    void drawPlaced(QPainter *painter, const PaintContext &context, QTextBlock block, int end,
+                    qreal offset) const;
+    int hitTestPlaced(const QPointF &point, Qt::HitTestAccuracy accuracy, QTextBlock block, int end,
+                      qreal offset) const;
     void catchUp() const;
     void layOutInBackground();
     bool isSteppingTimer(int timerId) const;
 
     bool unfinished() const { return layoutStatus() != 100; }
+    bool shifting() const { return shifted_.first >= 0; }
     bool inAhead(int position) const {
         return ahead_.first >= 0 && position >= ahead_.first && position < ahead_.end;
     }
@@ -119,6 +148,7 @@ private:
     mutable int high_ = -1;
     QElapsedTimer lastEdit_;  // since the last edit laid out in place
     mutable Ahead ahead_;
+    mutable Shifted shifted_;
     // What was last painted while paragraphs were placed ahead.
     mutable QRectF lastClip_;
     // A paragraph far ahead whose place was only estimated, and that place.

@@ -1,7 +1,8 @@
 """A 20 MB Windows-1251 file opened from the command line, typed into at its
-end while it is still being laid out, then at its start, and saved: the
-status bar counts the whole file, the end is in view at once and stays there,
-and the file holds the typed letters and is otherwise intact."""
+end while it is still being laid out, then given a new paragraph at its
+start, and saved: the status bar counts the whole file, the end is in view
+at once and stays there, and the file holds the typed letters and is
+otherwise intact."""
 
 import harness
 
@@ -53,13 +54,16 @@ class LargeFile(harness.Journey):
         harness.time.sleep(8)
         self.assert_caret_in_view(editor, text)
 
+        # A new paragraph at the start moves every line below it: the end
+        # is still where the view goes and the caret shows.
         self.desktop.key("ctrl+Home")
         self.desktop.type("abc")
-        harness.wait_until(lambda: text.getText(0, 4) == "abcС", "the typed letters at the start")
+        self.desktop.key("Return")
+        harness.wait_until(lambda: text.getText(0, 5) == "abc\nС", "the typed letters at the start")
         self.desktop.key("ctrl+End")
         self.assert_caret_in_view(editor, text)
         self.desktop.key("ctrl+s")
-        harness.wait_file(path, b"abc" + original[:-2] + b"xyz\r\n", timeout=120)
+        harness.wait_file(path, b"abc\r\n" + original[:-2] + b"xyz\r\n", timeout=120)
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok(timeout=60)
 

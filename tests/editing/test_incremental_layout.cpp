@@ -59,6 +59,38 @@ QString freshGeometry(const QTextDocument &document) {
     return geometry(*laidOutCopy(document));
 }
 
+// Where each paragraph and line is to be found, as the layout reports it:
+// its own places may lag behind while it knows how far they moved.
+QString placedGeometry(const QTextDocument &document) {
+    QString out;
+    QTextStream s(&out);
+    const QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QRectF rect = layout->blockBoundingRect(b);
+        s << "block " << b.blockNumber() << " at " << rect.x() << ',' << rect.y() << '\n';
+        const QTextLayout *l = b.layout();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            s << "  line " << line.textStart() << '+' << line.textLength() << " at "
+              << line.position().x() << ',' << line.position().y() << " height " << line.height()
+              << '\n';
+        }
+    }
+    return out;
+}
+
+QImage painted(const QAbstractTextDocumentLayout &layout, const QRectF &clip, int caret) {
+    QImage image(clip.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-clip.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    context.cursorPosition = caret;
+    const_cast<QAbstractTextDocumentLayout &>(layout).draw(&painter, context);
+    return image;
+}
+
 QString words(QRandomGenerator &random, int count) {
     static const QStringList pool = {"строка",       "текст", "a",        "lorem", "ipsum",
                                      "длинноеслово", "x",     "редактор", "dolor", "sit"};
@@ -442,6 +474,84 @@ private slots:
             QCOMPARE(editor_->document()->documentLayout()->hitTest(point, Qt::FuzzyHit),
                      copy->documentLayout()->hitTest(point, Qt::FuzzyHit));
         }
+    }
+
+    // Once a large document is laid out, edits that change paragraphs'
+    // heights (new lines, new and joined paragraphs) are laid out in place
+    // and the paragraphs below are taken to lie where they moved: everything
+    // is reported, found and painted where Qt's layout of the same document
+    // has it, also after edits elsewhere make Qt walk again.
+    void heightChangesOnceLaidOut() {
+        QRandomGenerator random(77);
+        QStringList paragraphs;
+        for (int i = 0; i < 2500; ++i) paragraphs << words(random, random.bounded(1, 25));
+        showWith(paragraphs.join(QStringLiteral("\r\n")));
+        QTextDocument &document = *editor_->document();
+        const QAbstractTextDocumentLayout &ours = *document.documentLayout();
+        int shifted = 0;
+        int focus = document.findBlockByNumber(40).position();
+        for (int step = 0; step < 120; ++step) {
+            QTextCursor cursor(&document);
+            if (random.bounded(12) == 0)  // now and then somewhere else
+                focus = random.bounded(document.characterCount() - 1);
+            else if (random.bounded(6) == 0)  // or a few lines away
+                focus += random.bounded(-2000, 2000);
+            focus = std::clamp(focus, 0, document.characterCount() - 1);
+            cursor.setPosition(focus);
+            const int kind = random.bounded(6);
+            if (kind == 0) {
+                cursor.insertBlock();
+            } else if (kind == 1) {
+                cursor.insertText(words(random, random.bounded(3, 12)) + u' ');
+            } else if (kind == 2) {
+                cursor.deletePreviousChar();  // at a paragraph's start joins it
+            } else if (kind == 3) {
+                cursor.movePosition(QTextCursor::EndOfBlock);
+                cursor.deleteChar();
+            } else if (kind == 4) {
+                cursor.insertText(QStringLiteral("ж"));
+            } else {
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
+                                    std::min(40, document.characterCount() - 1 - focus));
+                cursor.insertText(QStringLiteral("абзац\nещё один"));
+            }
+            focus = cursor.position();
+            if (layout().isShifted())
+                ++shifted;
+            const std::unique_ptr<QTextDocument> qt = laidOutCopy(document);
+            const QString step_ = QStringLiteral("edit %1 (kind %2)").arg(step).arg(kind);
+            QCOMPARE(placedGeometry(document), placedGeometry(*qt));
+            QCOMPARE(ours.documentSize(), qt->documentLayout()->documentSize());
+            const qreal caretY = ours.blockBoundingRect(cursor.block()).y();
+            for (const qreal y : {caretY - 150, caretY - 5, caretY + 3, caretY + 40, caretY + 900,
+                                  ours.documentSize().height() - 30}) {
+                const QPointF point(random.bounded(300), y);
+                QVERIFY2(ours.hitTest(point, Qt::FuzzyHit) ==
+                             qt->documentLayout()->hitTest(point, Qt::FuzzyHit),
+                         qPrintable(step_ +
+                                    QStringLiteral(": at %1,%2 %3 against %4")
+                                        .arg(point.x())
+                                        .arg(point.y())
+                                        .arg(ours.hitTest(point, Qt::FuzzyHit))
+                                        .arg(qt->documentLayout()->hitTest(point, Qt::FuzzyHit))));
+            }
+            const QRectF view(0, std::max<qreal>(0, caretY - 120), 420, 300);
+            QVERIFY2(painted(ours, view, cursor.position()) ==
+                         painted(*qt->documentLayout(), view, cursor.position()),
+                     qPrintable(step_ + QStringLiteral(": painted differently")));
+        }
+        QVERIFY2(shifted > 40, "edits hardly ever laid out in place");
+
+        // New paragraphs at the start, then typing at the end, far below.
+        QTextCursor start(&document);
+        start.insertText(QStringLiteral("начало"));
+        start.insertBlock();
+        QVERIFY(layout().isShifted());
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("конец"));
+        QVERIFY(!layout().isShifted());
+        compareWithQt("typed at the end after new paragraphs at the start");
     }
 
     // Paragraphs Qt lays out in its own ways are left to Qt: lists, tables,
