@@ -390,9 +390,14 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     if (!shifting() && document.blockCount() - next.blockNumber() < kShiftAfter)
         return false;
     // Edits laid out in place earlier, of the same height, may only lie
-    // among the paragraphs laid out again now.
-    if (low_ >= 0 && (low_ < first || high_ > end))
-        return false;
+    // among the paragraphs laid out again now (where this edit moved them).
+    if (low_ >= 0) {
+        const int change = length - oldLength;
+        const int low = low_ <= from ? low_ : std::max(from, low_ + change);
+        const int high = high_ < from ? high_ : std::max(from, high_ + change);
+        if (low < first || high > end)
+            return false;
+    }
     const QTextBlock top = document.findBlock(first);
     if (top.layout()->lineCount() == 0)
         return false;
