@@ -1,6 +1,7 @@
 #include "editing/incremental_layout.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPalette>
@@ -353,7 +354,10 @@ bool IncrementalLayout::layOutInPlace(int from, int oldLength, int length) {
 
 bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     QTextDocument &document = *this->document();
-    if (unfinished() || document.textWidth() <= 0 || !paintedAsPlain(document))
+    // Assistive technology reads where a character is from its paragraph's
+    // own layout, so while it listens Qt moves the paragraphs.
+    if (unfinished() || document.textWidth() <= 0 || QAccessible::isActive() ||
+        !paintedAsPlain(document))
         return false;
     const QTextBlock touchedFirst = document.findBlock(from);
     const QTextBlock touchedLast =
@@ -503,11 +507,11 @@ void IncrementalLayout::catchUp() const {
 
 void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
     if (shifting()) {
-        if (context.clip.isValid()) {
+        if (context.clip.isValid() && !QAccessible::isActive()) {
             drawShifted(painter, context);
             return;
         }
-        settleShift();  // everything is painted: Qt's places first
+        settleShift();  // Qt's places first: for all of the document or for a listener
     }
     const bool unfinishedBefore = unfinished();
     // Below the paragraphs Qt has laid out, those placed ahead are painted.
