@@ -119,6 +119,13 @@ private:
         QTRY_COMPARE(layout().layoutStatus(), 100);
     }
 
+    // `count` paragraphs of one to `maxWords` random words, shown and laid out.
+    void showRandomParagraphs(QRandomGenerator &random, int count, int maxWords) {
+        QStringList paragraphs;
+        for (int i = 0; i < count; ++i) paragraphs << words(random, random.bounded(1, maxWords));
+        showWith(paragraphs.join(QStringLiteral("\r\n")));
+    }
+
     // The layout as Qt would have it, checked after painting has had its turn.
     void compareWithQt(const char *step) {
         QCoreApplication::processEvents();
@@ -148,9 +155,7 @@ private slots:
     // joined ones; after each the layout is Qt's own.
     void editsLeaveQtsLayout() {
         QRandomGenerator random(2024);
-        QStringList paragraphs;
-        for (int i = 0; i < 120; ++i) paragraphs << words(random, random.bounded(1, 30));
-        showWith(paragraphs.join(QStringLiteral("\r\n")));
+        showRandomParagraphs(random, 120, 30);
         QTextDocument &document = *editor_->document();
         for (int step = 0; step < 300; ++step) {
             QTextCursor cursor(&document);
@@ -483,9 +488,7 @@ private slots:
     // has it, also after edits elsewhere make Qt walk again.
     void heightChangesOnceLaidOut() {
         QRandomGenerator random(77);
-        QStringList paragraphs;
-        for (int i = 0; i < 2500; ++i) paragraphs << words(random, random.bounded(1, 25));
-        showWith(paragraphs.join(QStringLiteral("\r\n")));
+        showRandomParagraphs(random, 2500, 25);
         QTextDocument &document = *editor_->document();
         const QAbstractTextDocumentLayout &ours = *document.documentLayout();
         int shifted = 0;
