@@ -356,8 +356,7 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     QTextDocument &document = *this->document();
     // Assistive technology reads where a character is from its paragraph's
     // own layout, so while it listens Qt moves the paragraphs.
-    if (unfinished() || document.textWidth() <= 0 || QAccessible::isActive() ||
-        !paintedAsPlain(document))
+    if (unfinished() || document.textWidth() <= 0 || QAccessible::isActive())
         return false;
     const QTextBlock touchedFirst = document.findBlock(from);
     const QTextBlock touchedLast =
@@ -403,7 +402,7 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
             return false;
     }
     const QTextBlock top = document.findBlock(first);
-    if (top.layout()->lineCount() == 0)
+    if (top.layout()->lineCount() == 0 || !paintedAsPlain(document))
         return false;
     for (QTextBlock block = top; block.isValid() && block.position() < end; block = block.next())
         if (!plainParagraph(block, document))
