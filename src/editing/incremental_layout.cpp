@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto::editing {
 
@@ -143,6 +144,20 @@ void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
         const int change = length - oldLength;
         if (from == 0 && oldLength == 0 && length == document()->characterCount()) {
             shifted_ = Shifted{};  // laid out again from scratch
+        } else if (unfinished()) {
+            // Paragraphs placed ahead lie past the part laid out, so below
+            // any edit that can join the shifted ones.
+            const Ahead before = ahead_;
+            if (ahead_.first >= 0 && from + oldLength <= ahead_.first) {
+                ahead_.first += change;
+                ahead_.end += change;
+            }
+            if (shiftInPlace(from, oldLength, length)) {
+                ++editsInPlace_;
+                return;
+            }
+            ahead_ = before;
+            settleShift();
         } else if (shiftInPlace(from, oldLength, length)) {
             ++editsInPlace_;
             return;
@@ -248,8 +263,10 @@ void IncrementalLayout::timerEvent(QTimerEvent *event) {
         // While the user types, edits are laid out in place and the
         // background layout waits: going on would first have Qt walk every
         // paragraph laid out so far, on every keystroke.
-        if (low_ >= 0 && lastEdit_.isValid() && lastEdit_.elapsed() < 400)
+        if ((low_ >= 0 || shifting()) && lastEdit_.isValid() && lastEdit_.elapsed() < 400)
             return;
+        if (shifting())
+            settleShift();
         catchUp();
         layOutInBackground();
         settleAhead(true);
@@ -356,7 +373,7 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     QTextDocument &document = *this->document();
     // Assistive technology reads where a character is from its paragraph's
     // own layout, so while it listens Qt moves the paragraphs.
-    if (unfinished() || document.textWidth() <= 0 || QAccessible::isActive())
+    if (document.textWidth() <= 0 || QAccessible::isActive())
         return false;
     const QTextBlock touchedFirst = document.findBlock(from);
     const QTextBlock touchedLast =
@@ -390,7 +407,16 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     const QTextBlock next = document.findBlock(end);
     if (!next.isValid() || next.position() != end || next.layout()->lineCount() == 0)
         return false;
-    if (!shifting() && document.blockCount() - next.blockNumber() < kShiftAfter)
+    // While the document is laid out in the background, only the part Qt
+    // has laid out can be shifted: its walk stops at the end of that part.
+    int below = document.blockCount();
+    if (unfinished()) {
+        if (!laidOutByQt(next))
+            return false;
+        const QTextBlock unlaid = document.findBlock(frontier(first, end).position);
+        below = unlaid.isValid() ? unlaid.blockNumber() : document.blockCount();
+    }
+    if (!shifting() && below - next.blockNumber() < kShiftAfter)
         return false;
     // Edits laid out in place earlier, of the same height, may only lie
     // among the paragraphs laid out again now (where this edit moved them).
@@ -404,9 +430,18 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     const QTextBlock top = document.findBlock(first);
     if (top.layout()->lineCount() == 0 || !paintedAsPlain(document))
         return false;
-    for (QTextBlock block = top; block.isValid() && block.position() < end; block = block.next())
+    const auto touched = [&](const QTextBlock &block) {
+        return block.position() + block.length() > touchedFirst.position() &&
+               block.position() <= touchedLast.position();
+    };
+    for (QTextBlock block = top; block.isValid() && block.position() < end; block = block.next()) {
         if (!plainParagraph(block, document))
             return false;
+        // Only among what Qt has laid out.
+        if (unfinished() &&
+            (inAhead(block.position()) || (!touched(block) && block.layout()->lineCount() == 0)))
+            return false;
+    }
 
     // From the first paragraph's place down, as Qt would place them; those
     // the edit did not touch keep their lines.
@@ -414,9 +449,7 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     const qreal topY = qreal(y) / 64;
     for (QTextBlock block = top; block.isValid() && block.position() < end; block = block.next()) {
         QTextLayout *layout = block.layout();
-        const bool touched = block.position() + block.length() > touchedFirst.position() &&
-                             block.position() <= touchedLast.position();
-        if (touched || layout->lineCount() == 0) {
+        if (touched(block) || layout->lineCount() == 0) {
             y += std::llround(placeAhead(block, qreal(y) / 64) * 64);
         } else {
             layout->setPosition(QPointF(layout->position().x(), qreal(y) / 64));
@@ -426,19 +459,38 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
     shifted_ = {first, end, qreal(y) / 64 - next.layout()->position().y()};
     low_ = high_ = -1;
     blockCount_ = document.blockCount();
+    if (unfinished())
+        lastEdit_.start();
     emit update(QRectF(0, topY, qreal(INT_MAX), qreal(INT_MAX)));
-    emit documentSizeChanged(documentSize().toSize());
+    if (unfinished())
+        emit documentSizeChanged(QSizeF(dynamicDocumentSize().width(), estimatedHeight()));
+    else
+        emit documentSizeChanged(documentSize());
     return true;
 }
 
 void IncrementalLayout::settleShift() const {
     // Qt lays the first shifted paragraph out again and walks from it to the
-    // end, putting every paragraph where it belongs. (Told of no change at
-    // all, Qt would only drop that paragraph's lines.)
+    // end of what it has laid out, putting every paragraph where it belongs.
+    // (Told of no change at all, Qt would only drop that paragraph's lines.)
     const QTextBlock first = document()->findBlock(shifted_.first);
     shifted_ = Shifted{};
-    const_cast<IncrementalLayout *>(this)->QTextDocumentLayout::documentChanged(
-        first.position(), first.length(), first.length());
+    auto *self = const_cast<IncrementalLayout *>(this);
+    if (unfinished() && !primeBeyond(frontier())) {
+        ahead_ = Ahead{};
+        self->QTextDocumentLayout::documentChanged(0, 0, document()->characterCount());
+        return;
+    }
+    self->QTextDocumentLayout::documentChanged(first.position(), first.length(), first.length());
+}
+
+IncrementalLayout::Frontier IncrementalLayout::shiftedFrontier() const {
+    // Below the shifted paragraphs, those Qt has laid out lie `delta` lower
+    // than it placed them, as does the end of what it has laid out.
+    if (!unfinished())
+        return {document()->characterCount(), std::numeric_limits<qreal>::max()};
+    const Frontier unlaid = frontier();
+    return {unlaid.position, unlaid.y + shifted_.delta};
 }
 
 QTextBlock IncrementalLayout::firstShiftedAt(qreal y) const {
@@ -447,7 +499,9 @@ QTextBlock IncrementalLayout::firstShiftedAt(qreal y) const {
     // point on the border of two belongs to the upper one).
     const QTextDocument &document = *this->document();
     int above = document.findBlock(shifted_.end).blockNumber();
-    int below = document.blockCount();
+    const QTextBlock unlaid = document.findBlock(shiftedFrontier().position);
+    int below =
+        unlaid.isValid() ? std::max(above + 1, unlaid.blockNumber()) : document.blockCount();
     if (document.findBlockByNumber(above).layout()->position().y() + shifted_.delta >= y)
         return document.findBlockByNumber(above);
     while (below - above > 1) {
@@ -474,7 +528,7 @@ void IncrementalLayout::drawShifted(QPainter *painter, const PaintContext &conte
         painter->restore();
     }
     drawPlaced(painter, context, first, shifted_.end, 0);
-    drawPlaced(painter, context, firstShiftedAt(clip.top()), document()->characterCount(),
+    drawPlaced(painter, context, firstShiftedAt(clip.top()), shiftedFrontier().position,
                shifted_.delta);
 }
 
@@ -485,7 +539,7 @@ int IncrementalLayout::hitTestShifted(const QPointF &point, Qt::HitTestAccuracy 
     const QTextBlock next = document()->findBlock(shifted_.end);
     if (point.y() <= next.layout()->position().y() + shifted_.delta)
         return hitTestPlaced(point, accuracy, first, shifted_.end, 0);
-    return hitTestPlaced(point, accuracy, firstShiftedAt(point.y()), document()->characterCount(),
+    return hitTestPlaced(point, accuracy, firstShiftedAt(point.y()), shiftedFrontier().position,
                          shifted_.delta);
 }
 
@@ -506,11 +560,14 @@ void IncrementalLayout::catchUp() const {
 
 void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
     if (shifting()) {
-        if (context.clip.isValid() && !QAccessible::isActive()) {
+        if (context.clip.isValid() && !QAccessible::isActive() &&
+            context.clip.bottom() <= shiftedFrontier().y) {
             drawShifted(painter, context);
             return;
         }
-        settleShift();  // Qt's places first: for all of the document or for a listener
+        // Qt's places first: for all of the document, for a listener, or to
+        // go on past what is laid out.
+        settleShift();
     }
     const bool unfinishedBefore = unfinished();
     // Below the paragraphs Qt has laid out, those placed ahead are painted.
@@ -538,8 +595,11 @@ void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
 }
 
 int IncrementalLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
-    if (shifting())
-        return hitTestShifted(point, accuracy);
+    if (shifting()) {
+        if (point.y() <= shiftedFrontier().y)
+            return hitTestShifted(point, accuracy);
+        settleShift();
+    }
     if (unfinished() && farAhead(point.y()) && coverAhead(point.y(), point.y()))
         return hitTestAhead(point, accuracy);
     catchUp();
@@ -957,7 +1017,10 @@ int IncrementalLayout::hitTestPlaced(const QPointF &point, Qt::HitTestAccuracy a
 }
 
 QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
-    if (shifting() && block.isValid()) {
+    if (shifting() && block.isValid() && unfinished() && !inAhead(block.position()) &&
+        (block.layout()->lineCount() == 0 || block.position() >= shiftedFrontier().position))
+        settleShift();  // past what is laid out: Qt goes on from its places
+    if (shifting() && block.isValid() && !inAhead(block.position())) {
         const QTextLayout *layout = block.layout();
         const QRectF rect = layout->boundingRect().translated(layout->position());
         if (block.position() >= shifted_.end)
@@ -1003,8 +1066,10 @@ QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
 }
 
 QRectF IncrementalLayout::frameBoundingRect(QTextFrame *frame) const {
-    if (shifting() && frame == document()->rootFrame())
+    if (shifting() && !unfinished() && frame == document()->rootFrame())
         return QTextDocumentLayout::frameBoundingRect(frame).adjusted(0, 0, 0, shifted_.delta);
+    if (shifting() && unfinished() && frame != document()->rootFrame())
+        settleShift();
     // Qt lays the whole document out first; the selection asks for the
     // document's own frame only for its left and right.
     const qreal estimated = estimatedHeight();
@@ -1020,8 +1085,10 @@ QRectF IncrementalLayout::frameBoundingRect(QTextFrame *frame) const {
 }
 
 QSizeF IncrementalLayout::documentSize() const {
-    if (shifting())
+    if (shifting() && !unfinished())
         return QTextDocumentLayout::documentSize() + QSizeF(0, shifted_.delta);
+    if (shifting())
+        settleShift();  // Qt finishes the layout from its places
     // Qt finishes the layout first, going on from where its walk left off.
     if (unfinished())
         catchUp();
@@ -1031,7 +1098,7 @@ QSizeF IncrementalLayout::documentSize() const {
 }
 
 qreal IncrementalLayout::estimatedHeight() const {
-    if (shifting())
+    if (shifting() && !unfinished())
         return documentSize().height();
     if (!unfinished())
         return -1;
@@ -1040,7 +1107,7 @@ qreal IncrementalLayout::estimatedHeight() const {
         return -1;
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
     return estimateY(document()->characterCount(), frontier) + frame.bottomMargin() +
-           frame.border() + frame.padding();
+           frame.border() + frame.padding() + (shifting() ? shifted_.delta : 0);
 }
 
 }  // namespace velto::editing

@@ -98,6 +98,7 @@ private:
     bool layOutInPlace(int from, int oldLength, int length);
     bool shiftInPlace(int from, int oldLength, int length);
     void settleShift() const;
+    Frontier shiftedFrontier() const;
     void drawShifted(QPainter *painter, const PaintContext &context);
     int hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy) const;
     QTextBlock firstShiftedAt(qreal y) const;

@@ -55,6 +55,23 @@ std::unique_ptr<QTextDocument> laidOutCopy(const QTextDocument &document) {
     return copy;
 }
 
+// The document's first `count` paragraphs alone, laid out by Qt: they lie
+// where they lie in the whole document.
+std::unique_ptr<QTextDocument> laidOutStart(const QTextDocument &document, int count) {
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setUndoRedoEnabled(false);
+    QTextCursor rest(copy.get());
+    rest.setPosition(copy->findBlockByNumber(count).position() - 1);
+    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    rest.removeSelectedText();
+    copy->setDefaultFont(document.defaultFont());
+    copy->setDefaultTextOption(document.defaultTextOption());
+    copy->setDocumentMargin(document.documentMargin());
+    copy->setTextWidth(document.textWidth());
+    copy->documentLayout()->documentSize();
+    return copy;
+}
+
 QString freshGeometry(const QTextDocument &document) {
     return geometry(*laidOutCopy(document));
 }
@@ -555,6 +572,87 @@ private slots:
         end.insertText(QStringLiteral("конец"));
         QVERIFY(!layout().isShifted());
         compareWithQt("typed at the end after new paragraphs at the start");
+    }
+
+    // The same while a large document is still laid out in the background,
+    // with paragraphs placed ahead at its end: the part laid out is reported,
+    // found and painted where Qt has it, the background layout waits while
+    // the user edits, and once it is done the layout is Qt's own.
+    void heightChangesWhileLaidOutInTheBackground() {
+        QRandomGenerator random(31);
+        QStringList paragraphs;
+        for (int i = 0; i < 40000; ++i) paragraphs << words(random, random.bounded(1, 25));
+        editor_->resize(420, 300);
+        editor_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
+        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        QTextDocument &document = *editor_->document();
+        QTRY_VERIFY_WITH_TIMEOUT(document.findBlockByNumber(2500).layout()->lineCount() > 0, 20000);
+        QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(layout().layoutStatus() < 100);
+        QVERIFY(layout().isPlacedAhead(document.lastBlock()));
+        const QAbstractTextDocumentLayout &ours = *document.documentLayout();
+        int shifted = 0;
+        int focus = document.findBlockByNumber(30).position();
+        for (int step = 0; step < 40; ++step) {
+            QTextCursor cursor(&document);
+            if (random.bounded(6) == 0)
+                focus += random.bounded(-1500, 1500);
+            focus = std::clamp(focus, 0, document.findBlockByNumber(200).position());
+            cursor.setPosition(focus);
+            const int kind = random.bounded(4);
+            if (kind == 0) {
+                cursor.insertBlock();
+            } else if (kind == 1) {
+                cursor.insertText(words(random, random.bounded(3, 12)) + u' ');
+            } else if (kind == 2) {
+                cursor.deletePreviousChar();
+            } else {
+                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 30);
+                cursor.insertText(QStringLiteral("абзац\nещё один"));
+            }
+            focus = cursor.position();
+            if (layout().isShifted() && layout().layoutStatus() < 100)
+                ++shifted;
+            int laidOut = 0;
+            while (document.findBlockByNumber(laidOut).layout()->lineCount() > 0) ++laidOut;
+            const int count = std::min(laidOut, cursor.blockNumber() + 400);
+            const std::unique_ptr<QTextDocument> qt = laidOutStart(document, count);
+            const QString step_ = QStringLiteral("edit %1 (kind %2)").arg(step).arg(kind);
+            for (int n = 0; n + 1 < count; ++n)
+                QVERIFY2(ours.blockBoundingRect(document.findBlockByNumber(n)) ==
+                             qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(n)),
+                         qPrintable(step_ + QStringLiteral(": paragraph %1").arg(n)));
+            const qreal caretY = ours.blockBoundingRect(cursor.block()).y();
+            for (const qreal y :
+                 {caretY - 150, caretY - 5, caretY + 3, caretY + 40, caretY + 900}) {
+                const QPointF point(random.bounded(300), y);
+                QVERIFY2(ours.hitTest(point, Qt::FuzzyHit) ==
+                             qt->documentLayout()->hitTest(point, Qt::FuzzyHit),
+                         qPrintable(step_ + QStringLiteral(": at %1,%2").arg(point.x()).arg(y)));
+            }
+            const QRectF view(0, std::max<qreal>(0, caretY - 120), 420, 300);
+            QVERIFY2(painted(ours, view, cursor.position()) ==
+                         painted(*qt->documentLayout(), view, cursor.position()),
+                     qPrintable(step_ + QStringLiteral(": painted differently")));
+        }
+        QVERIFY2(shifted > 15,
+                 qPrintable(QStringLiteral("%1 edits laid out in place").arg(shifted)));
+        // The paragraphs placed ahead followed the edits, and the end is
+        // still shown and found where they lie.
+        QVERIFY(layout().layoutStatus() < 100);
+        QVERIFY(layout().isPlacedAhead(document.lastBlock()));
+        QVERIFY(layout().isPlacedAhead(document.lastBlock().previous()));
+        QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const QRect caret = editor_->cursorRect();
+        QVERIFY(editor_->viewport()->rect().contains(caret.center()));
+        QCOMPARE(editor_->cursorForPosition(caret.center()).position(),
+                 document.characterCount() - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
+        QVERIFY(!layout().isShifted());
+        compareWithQt("after the background layout");
     }
 
     // Paragraphs Qt lays out in its own ways are left to Qt: lists, tables,
