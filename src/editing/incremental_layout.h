@@ -28,6 +28,12 @@
 // edited paragraphs are laid out in place instead ("shifted"), and every
 // paragraph after them is taken to lie lower or higher by the same amount
 // than where Qt placed it, until an edit elsewhere has Qt walk once.
+//
+// While the background layout is unfinished the same is done within the part
+// laid out. Qt goes on from places and positions it noted along the way,
+// which the edits have moved, so before it goes on it walks once from the
+// edits to the end of that part: when the user pauses, or when the view or a
+// question reaches past it.
 
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
