@@ -128,11 +128,16 @@ private:
         return *static_cast<IncrementalLayout *>(editor_->document()->documentLayout());
     }
 
-    void showWith(const QString &text) {
+    // The editor shown with `text` loaded, its layout only begun.
+    void showLoading(const QString &text) {
         editor_->resize(420, 300);
         editor_->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
         editor_->setLinesText(text);
+    }
+
+    void showWith(const QString &text) {
+        showLoading(text);
         QTRY_COMPARE(layout().layoutStatus(), 100);
     }
 
@@ -261,10 +266,7 @@ private slots:
         // Near the end: a word longer than a line, tabs, a centred paragraph.
         paragraphs[29997] = QStringLiteral("a\tb\t\tc ") + words(random, 10);
         paragraphs[29998] = QString(100, u'ж');
-        editor_->resize(420, 300);
-        editor_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        showLoading(paragraphs.join(QStringLiteral("\r\n")));
         QTextDocument &document = *editor_->document();
         QTextCursor centre(document.findBlockByNumber(29999));
         QTextBlockFormat centred;
@@ -337,10 +339,7 @@ private slots:
         QStringList paragraphs;
         for (int i = 0; i < 40000; ++i)
             paragraphs << QStringLiteral("строка номер %1 текста").arg(i);
-        editor_->resize(420, 300);
-        editor_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        showLoading(paragraphs.join(QStringLiteral("\r\n")));
         QTRY_VERIFY(layout().layoutStatus() > 0);
         editor_->setSelStart(3);
         const int before = layout().editsInPlace();
@@ -383,10 +382,7 @@ private slots:
         QStringList paragraphs;
         for (int i = 0; i < 30000; ++i) paragraphs << QStringLiteral("строка номер %1").arg(i);
         paragraphs << QStringLiteral("underlined words");
-        editor_->resize(420, 300);
-        editor_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        showLoading(paragraphs.join(QStringLiteral("\r\n")));
         QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
         const auto underlinePixels = [this](int kind) {
             QTextCursor words(editor_->document()->lastBlock().previous());
@@ -411,10 +407,7 @@ private slots:
     void theMiddleIsShownBeforeTheLayout() {
         QStringList paragraphs;
         for (int i = 0; i < 40000; ++i) paragraphs << QStringLiteral("строка x %1").arg(i);
-        editor_->resize(420, 300);
-        editor_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        showLoading(paragraphs.join(QStringLiteral("\r\n")));
         QScrollBar *bar = editor_->verticalScrollBar();
         // Qt's scroll bar spans the whole document once the first part is
         // laid out.
@@ -445,10 +438,7 @@ private slots:
         QRandomGenerator random(99);
         QStringList paragraphs;
         for (int i = 0; i < 40000; ++i) paragraphs << words(random, random.bounded(1, 30));
-        editor_->resize(420, 300);
-        editor_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        showLoading(paragraphs.join(QStringLiteral("\r\n")));
         editor_->document()->setUndoRedoEnabled(true);
         SheetEditor *e = editor_.get();
         for (int step = 0; step < 120 && layout().layoutStatus() < 100; ++step) {
@@ -582,10 +572,7 @@ private slots:
         QRandomGenerator random(31);
         QStringList paragraphs;
         for (int i = 0; i < 40000; ++i) paragraphs << words(random, random.bounded(1, 25));
-        editor_->resize(420, 300);
-        editor_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor_.get()));
-        editor_->setLinesText(paragraphs.join(QStringLiteral("\r\n")));
+        showLoading(paragraphs.join(QStringLiteral("\r\n")));
         QTextDocument &document = *editor_->document();
         QTRY_VERIFY_WITH_TIMEOUT(document.findBlockByNumber(2500).layout()->lineCount() > 0, 20000);
         QTest::keyClick(editor_.get(), Qt::Key_End, Qt::ControlModifier);
