@@ -352,15 +352,13 @@ void DocumentStatistics::followEdit(int from, int added) {
         countAll();
         return;
     }
-    const auto begin = entries_.begin() + at;
-    for (auto e = begin; e != begin + replaced; ++e) BlockStats(*e, *totals_).forget();
+    for (int i = at; i < at + replaced; ++i) BlockStats(entries_[size_t(i)], *totals_).forget();
     if (replaced == made)
         return;  // the same paragraphs, their counts dropped
-    if (replaced > made) {
-        entries_.erase(begin + made, begin + replaced);
-    } else {
-        entries_.insert(begin + replaced, size_t(made - replaced), Entry{});
-    }
+    if (replaced > made)
+        entries_.erase(size_t(at + made), size_t(replaced - made));
+    else
+        entries_.insert(size_t(at + replaced), size_t(made - replaced), Entry{});
 }
 
 namespace {

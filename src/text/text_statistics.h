@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/gap_vector.h"
+
 #include <QBasicTimer>
 #include <QDateTime>
 #include <QObject>
@@ -132,7 +134,7 @@ private:
 
     QTextDocument *document_;
     std::unique_ptr<Totals> totals_;
-    std::vector<Entry> entries_;
+    GapVector<Entry> entries_;
     // The paragraphs that wait for their layout lie between the blocks
     // holding editFrom_ and editTo_ (edited since the last look), or from the
     // block holding waitFrom_ to the end of the document (laid out in steps).
