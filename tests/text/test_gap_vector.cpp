@@ -34,8 +34,8 @@ private slots:
             const int move = spread > 0 ? random.bounded(-spread, spread + 1) : 0;
             at = std::size_t(std::clamp<qint64>(qint64(at) + move, 0, qint64(plain.size())));
             if (random.bounded(3) == 0 && at < plain.size()) {
-                const std::size_t count = std::min<std::size_t>(
-                    plain.size() - at, std::size_t(random.bounded(1, 400)));
+                const std::size_t count =
+                    std::min<std::size_t>(plain.size() - at, std::size_t(random.bounded(1, 400)));
                 plain.erase(plain.begin() + std::ptrdiff_t(at),
                             plain.begin() + std::ptrdiff_t(at + count));
                 gapped.erase(at, count);
