@@ -15,9 +15,12 @@ namespace velto::text {
 template <typename T>
 class GapVector {
 public:
+    // The gap starts at the front, where the caret is after a load.
     void assign(std::size_t count, const T &value) {
-        items_.assign(count, value);
-        gapStart_ = gapEnd_ = count;
+        const std::size_t gap = spare(count);
+        items_.assign(gap + count, value);
+        gapStart_ = 0;
+        gapEnd_ = gap;
     }
 
     std::size_t size() const { return items_.size() - gap(); }
@@ -57,8 +60,10 @@ private:
 
     // The gap grows with the sequence, so that widening it, which moves
     // everything after it, is rare.
+    static std::size_t spare(std::size_t count) { return std::max(std::size_t(256), count / 64); }
+
     void widen(std::size_t needed) {
-        const std::size_t wanted = std::max({needed, std::size_t(256), size() / 64});
+        const std::size_t wanted = std::max(needed, spare(size()));
         items_.insert(items_.begin() + std::ptrdiff_t(gapEnd_), wanted - gap(), T{});
         gapEnd_ = gapStart_ + wanted;
     }
