@@ -1017,9 +1017,12 @@ int IncrementalLayout::hitTestPlaced(const QPointF &point, Qt::HitTestAccuracy a
 }
 
 QRectF IncrementalLayout::blockBoundingRect(const QTextBlock &block) const {
+    // Every paragraph with lines outside those placed ahead lies in Qt's
+    // places; one without lies past what is laid out, where Qt goes on from
+    // its places.
     if (shifting() && block.isValid() && unfinished() && !inAhead(block.position()) &&
-        (block.layout()->lineCount() == 0 || block.position() >= shiftedFrontier().position))
-        settleShift();  // past what is laid out: Qt goes on from its places
+        block.layout()->lineCount() == 0)
+        settleShift();
     if (shifting() && block.isValid() && !inAhead(block.position())) {
         const QTextLayout *layout = block.layout();
         const QRectF rect = layout->boundingRect().translated(layout->position());
