@@ -44,26 +44,18 @@ QString geometry(const QTextDocument &document) {
     return out;
 }
 
-// The same document laid out by Qt alone, at the same width, to the end.
-std::unique_ptr<QTextDocument> laidOutCopy(const QTextDocument &document) {
+// The same document laid out by Qt alone, at the same width, to the end;
+// with `count` set, only its first `count` paragraphs, which lie where they
+// lie in the whole document.
+std::unique_ptr<QTextDocument> laidOutCopy(const QTextDocument &document, int count = -1) {
     std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setDefaultFont(document.defaultFont());
-    copy->setDefaultTextOption(document.defaultTextOption());
-    copy->setDocumentMargin(document.documentMargin());
-    copy->setTextWidth(document.textWidth());
-    copy->documentLayout()->documentSize();
-    return copy;
-}
-
-// The document's first `count` paragraphs alone, laid out by Qt: they lie
-// where they lie in the whole document.
-std::unique_ptr<QTextDocument> laidOutStart(const QTextDocument &document, int count) {
-    std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setUndoRedoEnabled(false);
-    QTextCursor rest(copy.get());
-    rest.setPosition(copy->findBlockByNumber(count).position() - 1);
-    rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    rest.removeSelectedText();
+    if (count >= 0 && count < copy->blockCount()) {
+        copy->setUndoRedoEnabled(false);
+        QTextCursor rest(copy.get());
+        rest.setPosition(copy->findBlockByNumber(count).position() - 1);
+        rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        rest.removeSelectedText();
+    }
     copy->setDefaultFont(document.defaultFont());
     copy->setDefaultTextOption(document.defaultTextOption());
     copy->setDocumentMargin(document.documentMargin());
@@ -114,6 +106,54 @@ QString words(QRandomGenerator &random, int count) {
     QStringList out;
     for (int i = 0; i < count; ++i) out << pool[random.bounded(int(pool.size()))];
     return out.join(u' ');
+}
+
+// One random edit at the cursor of a kind that may change paragraphs'
+// heights: a new paragraph, words that wrap, joined paragraphs, a letter, a
+// selection replaced by two paragraphs. Returns its kind.
+int randomEdit(QRandomGenerator &random, QTextCursor &cursor) {
+    const int kind = random.bounded(6);
+    if (kind == 0) {
+        cursor.insertBlock();
+    } else if (kind == 1) {
+        cursor.insertText(words(random, random.bounded(3, 12)) + u' ');
+    } else if (kind == 2) {
+        cursor.deletePreviousChar();  // at a paragraph's start joins it
+    } else if (kind == 3) {
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.deleteChar();
+    } else if (kind == 4) {
+        cursor.insertText(QStringLiteral("ж"));
+    } else {
+        cursor.movePosition(
+            QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
+            std::min(40, cursor.document()->characterCount() - 1 - cursor.position()));
+        cursor.insertText(QStringLiteral("абзац\nещё один"));
+    }
+    return kind;
+}
+
+// What is found at points around the caret, at `y` and below, and what is
+// painted there: the same as in Qt's layout `qt`.
+void compareAroundCaret(const QAbstractTextDocumentLayout &ours,
+                        const QAbstractTextDocumentLayout &qt, const QTextCursor &cursor,
+                        QRandomGenerator &random, std::initializer_list<qreal> also,
+                        const QString &step) {
+    const qreal caretY = ours.blockBoundingRect(cursor.block()).y();
+    QList<qreal> ys = {caretY - 150, caretY - 5, caretY + 3, caretY + 40, caretY + 900};
+    ys.append(also);
+    for (const qreal y : ys) {
+        const QPointF point(random.bounded(300), y);
+        QVERIFY2(ours.hitTest(point, Qt::FuzzyHit) == qt.hitTest(point, Qt::FuzzyHit),
+                 qPrintable(step + QStringLiteral(": at %1,%2 %3 against %4")
+                                       .arg(point.x())
+                                       .arg(point.y())
+                                       .arg(ours.hitTest(point, Qt::FuzzyHit))
+                                       .arg(qt.hitTest(point, Qt::FuzzyHit))));
+    }
+    const QRectF view(0, std::max<qreal>(0, caretY - 120), 420, 300);
+    QVERIFY2(painted(ours, view, cursor.position()) == painted(qt, view, cursor.position()),
+             qPrintable(step + QStringLiteral(": painted differently")));
 }
 
 }  // namespace
@@ -508,23 +548,7 @@ private slots:
                 focus += random.bounded(-2000, 2000);
             focus = std::clamp(focus, 0, document.characterCount() - 1);
             cursor.setPosition(focus);
-            const int kind = random.bounded(6);
-            if (kind == 0) {
-                cursor.insertBlock();
-            } else if (kind == 1) {
-                cursor.insertText(words(random, random.bounded(3, 12)) + u' ');
-            } else if (kind == 2) {
-                cursor.deletePreviousChar();  // at a paragraph's start joins it
-            } else if (kind == 3) {
-                cursor.movePosition(QTextCursor::EndOfBlock);
-                cursor.deleteChar();
-            } else if (kind == 4) {
-                cursor.insertText(QStringLiteral("ж"));
-            } else {
-                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
-                                    std::min(40, document.characterCount() - 1 - focus));
-                cursor.insertText(QStringLiteral("абзац\nещё один"));
-            }
+            const int kind = randomEdit(random, cursor);
             focus = cursor.position();
             if (layout().isShifted())
                 ++shifted;
@@ -532,23 +556,10 @@ private slots:
             const QString step_ = QStringLiteral("edit %1 (kind %2)").arg(step).arg(kind);
             QCOMPARE(placedGeometry(document), placedGeometry(*qt));
             QCOMPARE(ours.documentSize(), qt->documentLayout()->documentSize());
-            const qreal caretY = ours.blockBoundingRect(cursor.block()).y();
-            for (const qreal y : {caretY - 150, caretY - 5, caretY + 3, caretY + 40, caretY + 900,
-                                  ours.documentSize().height() - 30}) {
-                const QPointF point(random.bounded(300), y);
-                QVERIFY2(ours.hitTest(point, Qt::FuzzyHit) ==
-                             qt->documentLayout()->hitTest(point, Qt::FuzzyHit),
-                         qPrintable(step_ +
-                                    QStringLiteral(": at %1,%2 %3 against %4")
-                                        .arg(point.x())
-                                        .arg(point.y())
-                                        .arg(ours.hitTest(point, Qt::FuzzyHit))
-                                        .arg(qt->documentLayout()->hitTest(point, Qt::FuzzyHit))));
-            }
-            const QRectF view(0, std::max<qreal>(0, caretY - 120), 420, 300);
-            QVERIFY2(painted(ours, view, cursor.position()) ==
-                         painted(*qt->documentLayout(), view, cursor.position()),
-                     qPrintable(step_ + QStringLiteral(": painted differently")));
+            compareAroundCaret(ours, *qt->documentLayout(), cursor, random,
+                               {ours.documentSize().height() - 30}, step_);
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY2(shifted > 40, "edits hardly ever laid out in place");
 
@@ -588,41 +599,22 @@ private slots:
                 focus += random.bounded(-1500, 1500);
             focus = std::clamp(focus, 0, document.findBlockByNumber(200).position());
             cursor.setPosition(focus);
-            const int kind = random.bounded(4);
-            if (kind == 0) {
-                cursor.insertBlock();
-            } else if (kind == 1) {
-                cursor.insertText(words(random, random.bounded(3, 12)) + u' ');
-            } else if (kind == 2) {
-                cursor.deletePreviousChar();
-            } else {
-                cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 30);
-                cursor.insertText(QStringLiteral("абзац\nещё один"));
-            }
+            const int kind = randomEdit(random, cursor);
             focus = cursor.position();
             if (layout().isShifted() && layout().layoutStatus() < 100)
                 ++shifted;
             int laidOut = 0;
             while (document.findBlockByNumber(laidOut).layout()->lineCount() > 0) ++laidOut;
             const int count = std::min(laidOut, cursor.blockNumber() + 400);
-            const std::unique_ptr<QTextDocument> qt = laidOutStart(document, count);
+            const std::unique_ptr<QTextDocument> qt = laidOutCopy(document, count);
             const QString step_ = QStringLiteral("edit %1 (kind %2)").arg(step).arg(kind);
             for (int n = 0; n + 1 < count; ++n)
                 QVERIFY2(ours.blockBoundingRect(document.findBlockByNumber(n)) ==
                              qt->documentLayout()->blockBoundingRect(qt->findBlockByNumber(n)),
                          qPrintable(step_ + QStringLiteral(": paragraph %1").arg(n)));
-            const qreal caretY = ours.blockBoundingRect(cursor.block()).y();
-            for (const qreal y :
-                 {caretY - 150, caretY - 5, caretY + 3, caretY + 40, caretY + 900}) {
-                const QPointF point(random.bounded(300), y);
-                QVERIFY2(ours.hitTest(point, Qt::FuzzyHit) ==
-                             qt->documentLayout()->hitTest(point, Qt::FuzzyHit),
-                         qPrintable(step_ + QStringLiteral(": at %1,%2").arg(point.x()).arg(y)));
-            }
-            const QRectF view(0, std::max<qreal>(0, caretY - 120), 420, 300);
-            QVERIFY2(painted(ours, view, cursor.position()) ==
-                         painted(*qt->documentLayout(), view, cursor.position()),
-                     qPrintable(step_ + QStringLiteral(": painted differently")));
+            compareAroundCaret(ours, *qt->documentLayout(), cursor, random, {}, step_);
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY2(shifted > 15,
                  qPrintable(QStringLiteral("%1 edits laid out in place").arg(shifted)));
