@@ -1,5 +1,9 @@
 #include "editing/incremental_layout.h"
 
+#include "editing/blocks_in_view.h"
+
+#include <QtGui/private/qtextengine_p.h>
+
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace velto::editing {
 
@@ -140,6 +145,7 @@ IncrementalLayout::IncrementalLayout(QTextDocument *document)
     : QTextDocumentLayout(document), blockCount_(document->blockCount()) {}
 
 void IncrementalLayout::documentChanged(int from, int oldLength, int length) {
+    followKeptGlyphs(from, oldLength, length);
     if (shifting()) {
         const int change = length - oldLength;
         if (from == 0 && oldLength == 0 && length == document()->characterCount()) {
@@ -524,6 +530,7 @@ void IncrementalLayout::drawShifted(QPainter *painter, const PaintContext &conte
         above.clip = QRectF(clip.left(), clip.top(), clip.width(), top - clip.top());
         painter->save();
         painter->setClipRect(above.clip, Qt::IntersectClip);
+        keepGlyphsInView(above.clip);
         QTextDocumentLayout::draw(painter, above);
         painter->restore();
     }
@@ -589,6 +596,8 @@ void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
     }
     if (unfinishedBefore)
         lastClip_ = context.clip;
+    if (context.clip.isValid())
+        keepGlyphsInView(context.clip);
     QTextDocumentLayout::draw(painter, context);
     if (unfinishedBefore)
         settleAhead(false);
@@ -606,6 +615,71 @@ int IncrementalLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accurac
     const int hit = QTextDocumentLayout::hitTest(point, accuracy);
     settleAhead(false);
     return hit;
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs of the paragraphs last painted
+
+void IncrementalLayout::keepGlyphs(const QTextBlock &block) const {
+    // Qt shapes a paragraph's text again every time it paints it, unless the
+    // paragraph's layout keeps its glyphs. The paragraphs last painted keep
+    // them, so that a keystroke repaints the view without shaping every line
+    // in it again; the oldest let them go.
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->cacheEnabled())
+        return;
+    layout->setCacheEnabled(true);
+    kept_.push_back({block.position(), layout});
+    while (kept_.size() > kKeptGlyphs) {
+        const KeptGlyphs oldest = kept_.front();
+        kept_.pop_front();
+        // A paragraph deleted since took its layout with it; whatever now
+        // starts where it did has another layout (or one that came to lie
+        // where the old one lay, which merely shapes its text again).
+        const QTextBlock marked = document()->findBlock(oldest.position);
+        if (marked.isValid() && marked.position() == oldest.position &&
+            marked.layout() == oldest.layout)
+            letGlyphsGo(marked.layout());
+        else if (++glyphMisses_ >= kKeptGlyphs / 4)
+            sweepKeptGlyphs();
+    }
+}
+
+void IncrementalLayout::followKeptGlyphs(int from, int oldLength, int length) const {
+    // Where each paragraph keeping glyphs starts after the edit. One the
+    // edit began at keeps its place: a paragraph made there takes over the
+    // old one's layout. One the edit replaced is looked for where the edit
+    // starts.
+    for (KeptGlyphs &kept : kept_) {
+        if (kept.position > from && kept.position >= from + oldLength)
+            kept.position += length - oldLength;
+        else if (kept.position > from)
+            kept.position = from;
+    }
+}
+
+void IncrementalLayout::letGlyphsGo(QTextLayout *layout) {
+    layout->setCacheEnabled(false);
+    layout->engine()->freeMemory();
+}
+
+void IncrementalLayout::sweepKeptGlyphs() const {
+    // Should an edit have moved a layout that keeps glyphs away from its
+    // cursor, it would keep them for good; now and then every paragraph is
+    // looked at, and only those listed keep theirs.
+    glyphMisses_ = 0;
+    std::unordered_set<const QTextLayout *> listed;
+    for (const KeptGlyphs &kept : kept_) listed.insert(kept.layout);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        if (layout->cacheEnabled() && !listed.contains(layout))
+            letGlyphsGo(layout);
+    }
+}
+
+void IncrementalLayout::keepGlyphsInView(const QRectF &clip) const {
+    forEachBlockInView(*document(), clip.top(), clip.bottom(),
+                       [this](const QTextBlock &block, const QRectF &) { keepGlyphs(block); });
 }
 
 // ---------------------------------------------------------------------------
@@ -962,6 +1036,7 @@ void IncrementalLayout::drawPlaced(QPainter *painter, const PaintContext &contex
         }
         const QPen pen = painter->pen();
         painter->setPen(context.palette.color(QPalette::Text));
+        keepGlyphs(block);
         layout->draw(painter, shift, selections, clip);
         int caret = -1;
         if (context.cursorPosition >= start && context.cursorPosition < start + length)

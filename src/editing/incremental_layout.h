@@ -39,6 +39,7 @@
 
 #include <QElapsedTimer>
 
+#include <deque>
 #include <functional>
 
 class QTextBlock;
@@ -121,6 +122,11 @@ private:
     bool inAhead(int position) const {
         return ahead_.first >= 0 && position >= ahead_.first && position < ahead_.end;
     }
+    void keepGlyphs(const QTextBlock &block) const;
+    void keepGlyphsInView(const QRectF &clip) const;
+    void followKeptGlyphs(int from, int oldLength, int length) const;
+    static void letGlyphsGo(QTextLayout *layout);
+    void sweepKeptGlyphs() const;
     bool laidOutByQt(const QTextBlock &block) const;
     Frontier frontier(int editFrom = -1, int editTo = -2) const;
     bool primeBeyond(const Frontier &frontier) const;
@@ -162,6 +168,17 @@ private:
     mutable int anchor_ = -1;
     mutable qreal anchorY_ = 0;
     std::function<void(qreal, qreal)> aheadMoved_;
+
+    // Paragraphs whose layouts keep their glyphs, oldest first, by where
+    // each starts (followed through edits) and its layout.
+    struct KeptGlyphs {
+        int position = 0;
+        const QTextLayout *layout = nullptr;
+    };
+    static constexpr std::size_t kKeptGlyphs = 400;
+    mutable std::deque<KeptGlyphs> kept_;
+    // Paragraphs let go of whose cursors no longer found their layouts.
+    mutable std::size_t glyphMisses_ = 0;
 };
 
 }  // namespace velto::editing

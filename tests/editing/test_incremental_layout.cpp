@@ -634,6 +634,49 @@ private slots:
         compareWithQt("after the background layout");
     }
 
+    // The paragraphs last painted keep their glyphs, so that a repaint need
+    // not shape their text again; only a bounded number do, also after the
+    // paragraphs that kept them were edited, joined or deleted, and what is
+    // painted is what Qt paints.
+    void glyphsAreKeptForTheLastPaintedOnly() {
+        QRandomGenerator random(17);
+        showRandomParagraphs(random, 3000, 25);
+        QTextDocument &document = *editor_->document();
+        const QAbstractTextDocumentLayout &ours = *document.documentLayout();
+        const auto kept = [&document] {
+            int count = 0;
+            for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+                count += b.layout()->cacheEnabled() ? 1 : 0;
+            return count;
+        };
+        const auto paintAll = [&] {
+            for (qreal y = 0; y < ours.documentSize().height(); y += 250)
+                painted(ours, QRectF(0, y, 420, 300), -1);
+        };
+        paintAll();
+        QVERIFY2(kept() > 100 && kept() <= 400, qPrintable(QString::number(kept())));
+
+        // Edits among the paragraphs that keep glyphs, then painting
+        // elsewhere, so that those let go.
+        QTextCursor cursor(document.findBlockByNumber(2750));
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 200);
+        cursor.removeSelectedText();
+        for (int i = 0; i < 40; ++i) {
+            cursor.setPosition(document.findBlockByNumber(2600 + random.bounded(150)).position() +
+                               random.bounded(3));
+            randomEdit(random, cursor);
+        }
+        const QRectF end(0, ours.documentSize().height() - 300, 420, 300);
+        for (int step = 0; step < 3; ++step) {
+            const std::unique_ptr<QTextDocument> qt = laidOutCopy(document);
+            QVERIFY(painted(ours, end, -1) == painted(*qt->documentLayout(), end, -1));
+            QTextCursor(document.lastBlock().previous()).insertText(QStringLiteral("ещё "));
+        }
+        paintAll();
+        QVERIFY2(kept() <= 400, qPrintable(QString::number(kept())));
+        compareWithQt("after painting with glyphs kept");
+    }
+
     // Paragraphs Qt lays out in its own ways are left to Qt: lists, tables,
     // indents and spacing.
     void otherParagraphsAreLeftToQt() {
