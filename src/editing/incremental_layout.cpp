@@ -117,7 +117,10 @@ qint64 fixedHeight(const QTextLayout &layout) {
 }
 
 // Edits that change a paragraph's height are laid out in place only with at
-// least this many paragraphs after them: below that, Qt's walk is quick.
+// least this many paragraphs after them: below that, Qt's walk is quick. While
+// the document is laid out in the background, a walk first needs screenfuls
+// past the part laid out (primeBeyond), which is never quick, so there every
+// such edit is laid out in place.
 constexpr int kShiftAfter = 1000;
 // An edit this close to the shifted paragraphs joins them, with those in
 // between; farther away Qt walks once and puts everything in its place.
@@ -422,7 +425,7 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
         const QTextBlock unlaid = document.findBlock(frontier(first, end).position);
         below = unlaid.isValid() ? unlaid.blockNumber() : document.blockCount();
     }
-    if (!shifting() && below - next.blockNumber() < kShiftAfter)
+    if (!shifting() && !unfinished() && below - next.blockNumber() < kShiftAfter)
         return false;
     // Edits laid out in place earlier, of the same height, may only lie
     // among the paragraphs laid out again now (where this edit moved them).

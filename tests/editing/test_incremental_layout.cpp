@@ -387,8 +387,11 @@ private slots:
         if (wrapped)
             QCOMPARE(layout().editsInPlace(), before + 7);
         QTest::keyClick(editor_.get(), Qt::Key_Return);
-        if (wrapped)
+        if (wrapped) {
             QVERIFY(layout().layoutStatus() < 100);
+            // However little of the document is laid out yet.
+            QVERIFY(layout().isShifted());
+        }
         QTest::keyClicks(editor_.get(), QStringLiteral("xyz"));
         QTRY_COMPARE_WITH_TIMEOUT(layout().layoutStatus(), 100, 60000);
         QCOMPARE(editor_->document()->findBlockByNumber(1).text(),
