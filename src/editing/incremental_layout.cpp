@@ -418,14 +418,9 @@ bool IncrementalLayout::shiftInPlace(int from, int oldLength, int length) {
         return false;
     // While the document is laid out in the background, only the part Qt
     // has laid out can be shifted: its walk stops at the end of that part.
-    int below = document.blockCount();
-    if (unfinished()) {
-        if (!laidOutByQt(next))
-            return false;
-        const QTextBlock unlaid = document.findBlock(frontier(first, end).position);
-        below = unlaid.isValid() ? unlaid.blockNumber() : document.blockCount();
-    }
-    if (!shifting() && !unfinished() && below - next.blockNumber() < kShiftAfter)
+    if (unfinished() && !laidOutByQt(next))
+        return false;
+    if (!shifting() && !unfinished() && document.blockCount() - next.blockNumber() < kShiftAfter)
         return false;
     // Edits laid out in place earlier, of the same height, may only lie
     // among the paragraphs laid out again now (where this edit moved them).
@@ -652,7 +647,11 @@ void IncrementalLayout::followKeptGlyphs(int from, int oldLength, int length) co
     // Where each paragraph keeping glyphs starts after the edit. One the
     // edit began at keeps its place: a paragraph made there takes over the
     // old one's layout. One the edit replaced is looked for where the edit
-    // starts.
+    // starts. A change of formats, or the whole document laid out again,
+    // moves nothing.
+    if (oldLength == length ||
+        (from == 0 && oldLength == 0 && length == document()->characterCount()))
+        return;
     for (KeptGlyphs &kept : kept_) {
         if (kept.position > from && kept.position >= from + oldLength)
             kept.position += length - oldLength;
@@ -667,9 +666,9 @@ void IncrementalLayout::letGlyphsGo(QTextLayout *layout) {
 }
 
 void IncrementalLayout::sweepKeptGlyphs() const {
-    // Should an edit have moved a layout that keeps glyphs away from its
-    // cursor, it would keep them for good; now and then every paragraph is
-    // looked at, and only those listed keep theirs.
+    // Should an edit have taken a layout that keeps glyphs away from where
+    // its paragraph was noted, it would keep them for good; now and then
+    // every paragraph is looked at, and only those listed keep theirs.
     glyphMisses_ = 0;
     std::unordered_set<const QTextLayout *> listed;
     for (const KeptGlyphs &kept : kept_) listed.insert(kept.layout);
