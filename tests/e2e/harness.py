@@ -419,23 +419,57 @@ class Program:
         self._app = None
         self.stderr_path = None
 
-    def start(self, wait_window=True):
+    def start(self, wait_window=True, listened=True):
         """Starts the program; with `wait_window` false it returns before the
-        main window shows, for a start that asks the user something first."""
+        main window shows, for a start that asks the user something first.
+        With `listened` false no screen reader listens to it, as for most
+        users: it is not on the accessibility bus, and is followed through
+        its window and the files it writes only."""
         env = dict(self.desktop.env)
         env.update(self.profile.environment())
-        env.update({
-            "QT_QPA_PLATFORM": "xcb",  # the suite's runner asks for offscreen
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-            "QT_ACCESSIBILITY": "1",
-        })
+        env["QT_QPA_PLATFORM"] = "xcb"  # the suite's runner asks for offscreen
+        if listened:
+            env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
+        else:
+            for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+                env.pop(name, None)
         self.stderr_path = os.path.join(self.folder, self.name + ".stderr")
         with open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([self.binary, *self.args], env=env,
                                             cwd=self.folder, stdin=subprocess.DEVNULL,
                                             stdout=err, stderr=subprocess.STDOUT)
-        self.window = self.main_window() if wait_window else None
+        if not wait_window:
+            self.window = None
+        elif listened:
+            self.window = self.main_window()
+        else:
+            self.window = self.x_window()
         return self
+
+    def x_window(self):
+        """The main window of a program no screen reader listens to, as the
+        window manager knows it, brought to the front; its id."""
+        def lookup():
+            if not self.alive():
+                raise AssertionError("the program ended (status %s) before its window showed"
+                                     % self.process.returncode)
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(self.process.pid), "--name", "Текстовый редактор Velto"],
+                                   env=self.desktop.env, capture_output=True, text=True,
+                                   timeout=60)
+            ids = found.stdout.split()
+            return ids[-1] if ids else None
+        window = wait_until(lookup, "the main window", 2 * TIMEOUT)
+        self.desktop.xdotool("windowactivate", "--sync", window)
+        return window
+
+    def x_geometry(self):
+        """Where the window lies on the screen: x, y, width, height."""
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+                             env=self.desktop.env, capture_output=True, text=True, check=True,
+                             timeout=60).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def stderr(self):
         if not self.stderr_path or not os.path.exists(self.stderr_path):
@@ -642,11 +676,11 @@ class Journey(unittest.TestCase):
         self.programs = []
         self.addCleanup(self._clean_up)
 
-    def start(self, *args, name=None, wait_window=True):
+    def start(self, *args, name=None, wait_window=True, listened=True):
         program = Program(self.desktop, self.profile, self.folder, self.binary, args,
                           name=name or "velto-%d" % (len(self.programs) + 1))
         self.programs.append(program)
-        return program.start(wait_window)
+        return program.start(wait_window, listened)
 
     def path(self, name):
         return os.path.join(self.folder, name)
