@@ -460,16 +460,26 @@ class Program:
             ids = found.stdout.split()
             return ids[-1] if ids else None
         window = wait_until(lookup, "the main window", 2 * TIMEOUT)
-        self.desktop.xdotool("windowactivate", "--sync", window)
+
+        # The window manager places the window after it shows; it is ready
+        # once it stays where it is. A click then gives it the keyboard.
+        def settled():
+            before = self._geometry_of(window)
+            time.sleep(0.5)
+            return self._geometry_of(window) == before
+        wait_until(settled, "the main window in place")
         return window
 
-    def x_geometry(self):
-        """Where the window lies on the screen: x, y, width, height."""
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window],
+    def _geometry_of(self, window):
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                              env=self.desktop.env, capture_output=True, text=True, check=True,
                              timeout=60).stdout
         values = dict(line.split("=", 1) for line in out.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def x_geometry(self):
+        """Where the window lies on the screen: x, y, width, height."""
+        return self._geometry_of(self.window)
 
     def stderr(self):
         if not self.stderr_path or not os.path.exists(self.stderr_path):
