@@ -34,6 +34,10 @@
 // which the edits have moved, so before it goes on it walks once from the
 // edits to the end of that part: when the user pauses, or when the view or a
 // question reaches past it.
+//
+// Qt also shapes a paragraph's text again every time it paints it; the
+// paragraphs last painted keep their glyphs, so that a keystroke repaints the
+// view without shaping every line in it.
 
 #include <QtGui/private/qtextdocumentlayout_p.h>
 
