@@ -497,13 +497,13 @@ IncrementalLayout::Frontier IncrementalLayout::shiftedFrontier() const {
     return {unlaid.position, unlaid.y + shifted_.delta};
 }
 
-QTextBlock IncrementalLayout::firstShiftedAt(qreal y) const {
+QTextBlock IncrementalLayout::firstShiftedAt(qreal y, int unlaidPosition) const {
     // The paragraphs below the shifted ones lie in order, `delta` lower than
     // Qt placed them: the last one starting above `y` is found by halving (a
     // point on the border of two belongs to the upper one).
     const QTextDocument &document = *this->document();
     int above = document.findBlock(shifted_.end).blockNumber();
-    const QTextBlock unlaid = document.findBlock(shiftedFrontier().position);
+    const QTextBlock unlaid = document.findBlock(unlaidPosition);
     int below =
         unlaid.isValid() ? std::max(above + 1, unlaid.blockNumber()) : document.blockCount();
     if (document.findBlockByNumber(above).layout()->position().y() + shifted_.delta >= y)
@@ -518,7 +518,7 @@ QTextBlock IncrementalLayout::firstShiftedAt(qreal y) const {
     return document.findBlockByNumber(above);
 }
 
-void IncrementalLayout::drawShifted(QPainter *painter, const PaintContext &context) {
+void IncrementalLayout::drawShifted(QPainter *painter, const PaintContext &context, int unlaid) {
     const QRectF &clip = context.clip;
     const QTextBlock first = document()->findBlock(shifted_.first);
     const qreal top = first.layout()->position().y();
@@ -533,18 +533,18 @@ void IncrementalLayout::drawShifted(QPainter *painter, const PaintContext &conte
         painter->restore();
     }
     drawPlaced(painter, context, first, shifted_.end, 0);
-    drawPlaced(painter, context, firstShiftedAt(clip.top()), shiftedFrontier().position,
-               shifted_.delta);
+    drawPlaced(painter, context, firstShiftedAt(clip.top(), unlaid), unlaid, shifted_.delta);
 }
 
-int IncrementalLayout::hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
+int IncrementalLayout::hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy,
+                                      int unlaid) const {
     const QTextBlock first = document()->findBlock(shifted_.first);
     if (point.y() <= first.layout()->position().y())
         return QTextDocumentLayout::hitTest(point, accuracy);
     const QTextBlock next = document()->findBlock(shifted_.end);
     if (point.y() <= next.layout()->position().y() + shifted_.delta)
         return hitTestPlaced(point, accuracy, first, shifted_.end, 0);
-    return hitTestPlaced(point, accuracy, firstShiftedAt(point.y()), shiftedFrontier().position,
+    return hitTestPlaced(point, accuracy, firstShiftedAt(point.y(), unlaid), unlaid,
                          shifted_.delta);
 }
 
@@ -565,9 +565,10 @@ void IncrementalLayout::catchUp() const {
 
 void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
     if (shifting()) {
+        const Frontier frontier = shiftedFrontier();
         if (context.clip.isValid() && !QAccessible::isActive() &&
-            context.clip.bottom() <= shiftedFrontier().y) {
-            drawShifted(painter, context);
+            context.clip.bottom() <= frontier.y) {
+            drawShifted(painter, context, frontier.position);
             return;
         }
         // Qt's places first: for all of the document, for a listener, or to
@@ -603,8 +604,9 @@ void IncrementalLayout::draw(QPainter *painter, const PaintContext &context) {
 
 int IncrementalLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const {
     if (shifting()) {
-        if (point.y() <= shiftedFrontier().y)
-            return hitTestShifted(point, accuracy);
+        const Frontier frontier = shiftedFrontier();
+        if (point.y() <= frontier.y)
+            return hitTestShifted(point, accuracy, frontier.position);
         settleShift();
     }
     if (unfinished() && farAhead(point.y()) && coverAhead(point.y(), point.y()))

@@ -110,9 +110,10 @@ private:
     bool shiftInPlace(int from, int oldLength, int length);
     void settleShift() const;
     Frontier shiftedFrontier() const;
-    void drawShifted(QPainter *painter, const PaintContext &context);
-    int hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy) const;
-    QTextBlock firstShiftedAt(qreal y) const;
+    // `unlaid`: where the part Qt has laid out ends.
+    void drawShifted(QPainter *painter, const PaintContext &context, int unlaid);
+    int hitTestShifted(const QPointF &point, Qt::HitTestAccuracy accuracy, int unlaid) const;
+    QTextBlock firstShiftedAt(qreal y, int unlaidPosition) const;
     void drawPlaced(QPainter *painter, const PaintContext &context, QTextBlock block, int end,
                     qreal offset) const;
     int hitTestPlaced(const QPointF &point, Qt::HitTestAccuracy accuracy, QTextBlock block, int end,

@@ -448,7 +448,7 @@ class Program:
 
     def x_window(self):
         """The main window of a program no screen reader listens to, as the
-        window manager knows it, brought to the front; its id."""
+        window manager knows it; its id."""
         def lookup():
             if not self.alive():
                 raise AssertionError("the program ended (status %s) before its window showed"
@@ -464,22 +464,20 @@ class Program:
         # The window manager places the window after it shows; it is ready
         # once it stays where it is. A click then gives it the keyboard.
         def settled():
-            before = self._geometry_of(window)
+            before = self.x_geometry(window)
             time.sleep(0.5)
-            return self._geometry_of(window) == before
+            return self.x_geometry(window) == before
         wait_until(settled, "the main window in place")
         return window
 
-    def _geometry_of(self, window):
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+    def x_geometry(self, window=None):
+        """Where the window (the main one unless told) lies on the screen:
+        x, y, width, height."""
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window or self.window],
                              env=self.desktop.env, capture_output=True, text=True, check=True,
                              timeout=60).stdout
         values = dict(line.split("=", 1) for line in out.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-
-    def x_geometry(self):
-        """Where the window lies on the screen: x, y, width, height."""
-        return self._geometry_of(self.window)
 
     def stderr(self):
         if not self.stderr_path or not os.path.exists(self.stderr_path):
