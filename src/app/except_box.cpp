@@ -2,6 +2,7 @@
 
 #include "settings/live_settings.h"
 #include "shell/error_handler.h"
+#include "shell/window_frames.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -37,8 +38,7 @@ QString TExceptBox::betaArchiveUrl() {
 }
 
 TExceptBox::TExceptBox(settings::LiveSettings *live, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint),
+    : QDialog(parent, frameFlags(Frame::DialogWithoutClose) | Qt::WindowStaysOnTopHint),
       live_(live) {
     setObjectName(QStringLiteral("ExceptBox"));
     setWindowTitle(QStringLiteral("Ошибка в программе Velto"));
@@ -133,6 +133,16 @@ void TExceptBox::showError(const QString &logText) {
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+}
+
+void TExceptBox::hideEvent(QHideEvent *event) {
+    QDialog::hideEvent(event);
+    // The user goes back to the window the error interrupted, keyboard and
+    // all; the window manager alone may leave no window of ours active.
+    if (QWidget *owner = parentWidget(); owner && owner->isVisible()) {
+        owner->activateWindow();
+        owner->raise();
+    }
 }
 
 }  // namespace velto::app

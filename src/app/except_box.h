@@ -31,6 +31,9 @@ public:
 
     void showError(const QString &logText);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     settings::LiveSettings *live_;
     QPlainTextEdit *errorText_;

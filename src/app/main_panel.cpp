@@ -1,4 +1,5 @@
 #include "app/main_panel.h"
+#include "shell/window_frames.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,8 +39,8 @@ protected:
 }  // namespace
 
 TMainPanel::TMainPanel(QWidget *mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowCloseButtonHint) {
+    : QDialog(mainWindow, frameFlags(Frame::Dialog) | Qt::MSWindowsFixedSizeDialogHint |
+                              Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("MainPanel"));
     setWindowTitle(QStringLiteral("Листы"));
     setModal(false);

@@ -253,7 +253,7 @@ void TForm1::buildStatusBar() {
     for (int i = 0; i < 5; ++i) {
         auto *panel = new StatusPanel(
             QString::fromUtf8(design[i].text), design[i].width,
-            i == 4 ? StatusPanel::Fit::ElideMiddle : StatusPanel::Fit::WholeText, bar);
+            i == 4 ? StatusPanel::Fit::ElidePath : StatusPanel::Fit::WholeText, bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         bar->addWidget(panel, i == 4 ? 1 : 0);
         panels_[i] = panel;
@@ -446,6 +446,16 @@ void TForm1::showEvent(QShowEvent *event) {
     }
     for (const auto &step : showSteps_) runGuarded(step);
     firstShowDone_ = true;
+}
+
+void TForm1::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    // Coming back to the window means coming back to the text: the keyboard
+    // left in the font list would let the arrow keys change the whole sheet's
+    // font (after an error window, a dialog, another program).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !closing_)
+        if (Sheet *sheet = sheets_->activeSheet())
+            sheet->editor()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 TForm1::~TForm1() = default;

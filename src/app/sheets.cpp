@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -48,6 +49,20 @@ SheetManager::SheetManager(QMainWindow *window, QTabWidget *tabs, QLabel *pathPa
             guarded([this](int index) { closeSheet(index); }));
     connect(panel_, &TMainPanel::createRequested, this, guarded([this] { createFromDialog(); }));
     connect(panel_, &TMainPanel::renameRequested, this, guarded([this] { renameActiveSheet(); }));
+
+    // Ctrl+PgUp and Ctrl+PgDn walk the sheets, as in every tabbed program of
+    // the desktop; at either end they go round.
+    const auto walk = [this](int step) {
+        if (count() > 1)
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + count()) % count());
+    };
+    const std::pair<QKeySequence, int> keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+                                                 {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1}};
+    for (const auto &[key, step] : keys) {
+        auto *shortcut = new QShortcut(key, window_);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [walk, step = step] { walk(step); });
+    }
 }
 
 Sheet *SheetManager::activeSheet() const {
@@ -158,6 +173,9 @@ bool SheetManager::closeSheet(int index) {
     Sheet *sheet = sheetAt(index);
     if (!sheet || sheet->origin() == Sheet::Origin::Main || count() < 2)
         return false;
+    // The question is about the sheet in view, as when the program closes.
+    if (!sheet->isEmpty() && sheet->isModified())
+        tabs_->setCurrentWidget(sheet);
     if (!mayClose(sheet))
         return false;
     removeSheet(index);
@@ -214,6 +232,10 @@ bool SheetManager::mayCloseAll() {
 }
 
 void SheetManager::onCurrentChanged() {
+    // The keyboard follows the sheet in view; a sheet closed while its
+    // editor had it would leave it on whatever widget came next.
+    if (Sheet *sheet = activeSheet())
+        sheet->editor()->setFocus(Qt::OtherFocusReason);
     showPath();
     updateDeleteButton();
     emit activeSheetChanged(activeSheet());

@@ -85,6 +85,7 @@ int main(int argc, char **argv) {
     for (settings::Owner owner : {settings::Owner::Tips, settings::Owner::Launcher})
         app::runGuarded([&] { live.load(owner); });
     app::runGuarded([&] { settingsWindows->createImportExport(); });
+    app::runGuarded([&] { settingsWindows->completeStartUp(); });
 
     form->show();
     return QApplication::exec();

@@ -4,6 +4,7 @@
 #include "settings_ui/file_dialogs.h"
 #include "shell/command_guard.h"
 #include "shell/message_box.h"
+#include "shell/window_frames.h"
 #include "store/settings_store.h"
 
 #include <QFileInfo>
@@ -29,7 +30,8 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent) {
 
 }  // namespace
 
-TImportExport::TImportExport(QWidget *mainWindow) : QDialog(mainWindow, Qt::Tool) {
+TImportExport::TImportExport(QWidget *mainWindow)
+    : QDialog(mainWindow, app::frameFlags(app::Frame::Tool)) {
     setObjectName(QStringLiteral("ImportExport"));
     setWindowTitle(QStringLiteral("Импорт/Экспорт настроек "));
     setModal(false);

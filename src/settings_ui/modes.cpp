@@ -25,8 +25,24 @@ Modes::Modes(app::Shell &shell, LiveSettings &live)
     for (int i = 0; i < 3; ++i) {
         const Mode mode = modes[i];
         connect(live_.value(setupCheck(i + 1)), &LiveValue::changed, this,
-                app::guarded([this, mode](const QVariant &v) { switchMode(mode, v.toBool()); }));
+                app::guarded([this, i, mode](const QVariant &v) {
+                    if (started_)
+                        switchMode(mode, v.toBool());
+                    else
+                        stored_[i] = v.toBool();
+                }));
     }
+    shell_.addShowStep([this] { applyStored(); });
+}
+
+void Modes::applyStored() {
+    if (started_)
+        return;
+    started_ = true;
+    const Mode modes[] = {Mode::ReadOnly, Mode::Beginner, Mode::Programmer};
+    for (int i = 0; i < 3; ++i)
+        if (stored_[i])
+            switchMode(modes[i], true);
 }
 
 std::span<const app::CommandId> Modes::disabledItems(Mode mode) {

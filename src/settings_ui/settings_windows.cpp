@@ -66,6 +66,10 @@ TImportExport *SettingsWindows::createImportExport() {
     return importExport_;
 }
 
+void SettingsWindows::completeStartUp() {
+    modes_->applyStored();
+}
+
 void SettingsWindows::showSettings() {
     if (!setup_)
         throw Error(QStringLiteral("Окно настроек ещё не создано."));

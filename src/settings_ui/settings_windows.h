@@ -45,6 +45,9 @@ public:
     SkinManager &skins() const { return *skins_; }
     WindowSettings &windowSettings() const { return *window_; }
 
+    // The last step of start-up, once every window and command exists.
+    void completeStartUp();
+
     // "Настройки" of the tray menu and the toolbar: the page shown last.
     void showSettings();
     // "Сохранить настройки", for the main window's panel commands.

@@ -10,6 +10,7 @@
 #include "shell/message_box.h"
 #include "shell/sheet.h"
 #include "shell/shell.h"
+#include "shell/window_frames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +54,7 @@ void warn(const QString &text) {
 
 TSetup::TSetup(app::Shell &shell, LiveSettings &live, SkinManager &skins,
                std::function<void(int milliseconds)> setAutoSaveInterval)
-    : QDialog(&shell.window(), Qt::Tool),
+    : QDialog(&shell.window(), app::frameFlags(app::Frame::Tool)),
       shell_(shell),
       setAutoSaveInterval_(std::move(setAutoSaveInterval)),
       live_(live),

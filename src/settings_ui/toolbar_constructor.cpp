@@ -3,6 +3,7 @@
 #include "settings/live_settings.h"
 #include "settings_ui/live_bindings.h"
 #include "shell/command_guard.h"
+#include "shell/window_frames.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -56,7 +57,7 @@ QString TConstructor1::hint(int n) {
 }
 
 TConstructor1::TConstructor1(QWidget *mainWindow, LiveSettings &live)
-    : QDialog(mainWindow, Qt::Tool), live_(live) {
+    : QDialog(mainWindow, app::frameFlags(app::Frame::Tool)), live_(live) {
     setObjectName(QStringLiteral("Constructor1"));
     setWindowTitle(QStringLiteral("Коструктор панели инструментов"));
     setModal(false);

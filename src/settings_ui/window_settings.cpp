@@ -7,6 +7,7 @@
 #include "shell/message_box.h"
 #include "shell/sheet.h"
 #include "shell/shell.h"
+#include "shell/window_frames.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -89,22 +90,19 @@ WindowSettings::WindowSettings(app::Shell &shell, LiveSettings &live, SkinManage
 }
 
 void WindowSettings::setWindowHint(Qt::WindowType hint, bool on) {
-    if (shell_.window().windowFlags().testFlag(hint) == on)
-        return;
-    const bool visible = shell_.window().isVisible();
-    shell_.window().setWindowFlag(hint, on);
-    if (visible && !shell_.window().isVisible())
-        shell_.window().show();
+    app::setWindowFlagKeepingShown(shell_.window(), hint, on);
 }
 
 void WindowSettings::setCloseAllowed(bool allowed) {
     // Without the customise hint the window manager decides the buttons and
     // keeps the close button; with it, the title bar keeps everything else.
+    Qt::WindowFlags flags = shell_.window().windowFlags();
     if (!allowed)
-        shell_.window().setWindowFlags(shell_.window().windowFlags() | Qt::CustomizeWindowHint |
-                                       Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                       Qt::WindowMinMaxButtonsHint);
-    setWindowHint(Qt::WindowCloseButtonHint, allowed);
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint;
+    flags.setFlag(Qt::WindowCloseButtonHint, allowed);
+    // One change of flags, which hides the window only once; it is shown again.
+    app::setWindowFlagsKeepingShown(shell_.window(), flags);
 }
 
 void WindowSettings::setTabButtons(bool buttons) {

@@ -1,5 +1,7 @@
 #include "shell/message_box.h"
 
+#include "shell/window_frames.h"
+
 #include <QMessageBox>
 
 namespace velto::app {
@@ -21,7 +23,12 @@ Answer showMessage(QWidget *parent, const Message &message) {
     if (hook())
         return hook()(message);
 
-    QMessageBox box(parent);
+    // Over the window the user is in: a box under an always-on-top window
+    // (the sheets dialog) could be neither seen nor raised.
+    QWidget *owner = windowOverUser(parent);
+    QMessageBox box(owner);
+    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(message.caption);
     box.setText(message.text);
     switch (message.icon) {

@@ -1,7 +1,9 @@
 #include "shell/progress_form.h"
 
 #include "shell/icons.h"
+#include "shell/window_frames.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -13,9 +15,12 @@
 
 namespace velto::app {
 
-TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(mainWindow, Qt::Tool) {
+TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(mainWindow, frameFlags(Frame::Tool)) {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(QStringLiteral("Progress"));
+    // It only tells how far a load has come: the keyboard stays where the
+    // user had it, and nothing is left without it once the window goes.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     gauge_ = new QProgressBar(this);
     gauge_->setObjectName(QStringLiteral("ProgressBar"));
     gauge_->setTextVisible(false);
@@ -76,7 +81,12 @@ void TProgressForm::showOver(QWidget *mainWindow) {
 void TProgressForm::finish() {
     gauge_->setValue(0);
     repaintTimer_->stop();
+    const bool hadTheKeyboard = !QApplication::activeWindow() || isActiveWindow();
     hide();
+    // Where the platform gave this window the keyboard after all, it goes
+    // back to the window the load was for.
+    if (QWidget *owner = parentWidget(); hadTheKeyboard && owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 }  // namespace velto::app

@@ -303,6 +303,12 @@ private slots:
         } else {
             QVERIFY(QDir().mkpath(file("big.rtf")));
         }
+        // The keyboard stays with the text: in the font list, arrow keys
+        // would change the whole sheet's font.
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        before->editor()->setFocus();
         QSignalSpy errors(&app::ErrorHandler::instance(), &app::ErrorHandler::errorReported);
         choose(file("big.rtf"));
         if (outOfMemory) {
@@ -316,6 +322,7 @@ private slots:
                  QStringLiteral("Не удалось открыть файл «%1»: %2.").arg(file("big.rtf"), reason));
         QCOMPARE(form_->pageControl()->count(), std::max<qsizetype>(open.size(), 1));
         QCOMPARE(active(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), before->editor());
         QCOMPARE(active()->editor()->isPlainTextMode(), plain);
         for (qsizetype i = 0; i < open.size(); ++i) {
             const Sheet *sheet = sheets().sheetAt(int(i));

@@ -24,6 +24,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,8 +116,43 @@ private slots:
         const QString shown = pathPanel->shownText();
         QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
         QVERIFY2(shown.startsWith(QStringLiteral("/home")), qPrintable(shown));
-        QVERIFY2(shown.endsWith(QStringLiteral("документ.rtf")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("/документ.rtf")), qPrintable(shown));
         QVERIFY(form().width() <= 1000);
+
+        // In the window's own size the file name stays whole, the folders
+        // give way.
+        form().resize(798, 400);
+        form().statusPanel(4)->setText(QStringLiteral("/tmp/velto-e2e-x1y2z3/письма/письмо.rtf"));
+        QApplication::processEvents();
+        QVERIFY2(pathPanel->shownText().endsWith(QStringLiteral("/письмо.rtf")),
+                 qPrintable(pathPanel->shownText()));
+    }
+
+    // A path fits its width with the file name whole wherever it can.
+    void pathElision_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("nameWidths");
+        QTest::addColumn<QString>("shownEnd");
+        QTest::newRow("fits") << "/a/b.rtf" << 10 << "/a/b.rtf";
+        QTest::newRow("folders shortened")
+            << "/home/user/очень/длинная/папка/письмо.rtf" << 2 << "/письмо.rtf";
+        QTest::newRow("only the name") << "/" + QString(60, 'd') + "/письмо.rtf" << 1
+                                       << QString(QChar(0x2026)) + "/письмо.rtf";
+        QTest::newRow("name too long") << "/tmp/" + QString(80, 'n') + ".rtf" << 1 << "n.rtf";
+        QTest::newRow("no folder") << QString(80, 'n') + ".txt" << 1 << "n.txt";
+    }
+    void pathElision() {
+        QFETCH(QString, path);
+        QFETCH(int, nameWidths);
+        QFETCH(QString, shownEnd);
+        const QFontMetrics metrics(QApplication::font());
+        const int width =
+            nameWidths * metrics.horizontalAdvance(QStringLiteral("…/письмо.rtf")) + 4;
+        const QString shown = app::elidePath(path, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        QVERIFY2(shown.endsWith(shownEnd), qPrintable(shown));
+        if (shown != path)
+            QVERIFY(shown.contains(QChar(0x2026)));
     }
 
     // Every menu and item has an access key of its own within its menu; F10
@@ -553,17 +589,59 @@ private slots:
     }
 
     void tabCloseAsksAboutThatTab() {
-        Messages m;
         Sheet *a = newSheet("A");
         type("typed");
-        newSheet("B");
-        m.answers << Answer::Cancel << Answer::No;
+        Sheet *b = newSheet("B");
+        QList<Answer> answers{Answer::Cancel, Answer::No};
+        QList<Sheet *> inView;  // the sheet shown while each question was asked
+        app::setMessageHook([&](const Message &) {
+            inView << sheets().activeSheet();
+            return answers.takeFirst();
+        });
         emit form().pageControl()->tabCloseRequested(1);
         QCOMPARE(form().pageControl()->count(), 3);
         emit form().pageControl()->tabCloseRequested(1);
+        app::setMessageHook({});
         QCOMPARE(form().pageControl()->count(), 2);
-        QCOMPARE(m.shown.size(), 2);
+        QCOMPARE(inView, (QList<Sheet *>{a, a}));
         QVERIFY(!sheets().sheets().contains(a));
+        // An unchanged sheet closes without a question, from wherever.
+        newSheet("C");
+        emit form().pageControl()->tabCloseRequested(form().pageControl()->indexOf(b));
+        QVERIFY(!sheets().sheets().contains(b));
+    }
+
+    // Ctrl+PgDn and Ctrl+PgUp walk the sheets and go round at the ends; the
+    // keyboard goes to the editor of the sheet shown, and comes back to it
+    // whenever the window is active again.
+    void sheetKeysAndFocus() {
+        form().show();
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        Sheet *main = sheets().activeSheet();
+        Sheet *a = newSheet("A");
+        Sheet *b = newSheet("B");
+        QCOMPARE(sheets().activeSheet(), b);
+        const std::pair<Qt::Key, Sheet *> walk[] = {{Qt::Key_PageDown, main},
+                                                    {Qt::Key_PageDown, a},
+                                                    {Qt::Key_PageUp, main},
+                                                    {Qt::Key_PageUp, b},
+                                                    {Qt::Key_PageUp, a}};
+        for (const auto &[key, expected] : walk) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+            QCOMPARE(sheets().activeSheet(), expected);
+            QCOMPARE(QApplication::focusWidget(), expected->editor());
+        }
+
+        form().fontList().setFocus();
+        QDialog other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        QCOMPARE(QApplication::focusWidget(), a->editor());
     }
 
     void exitWithCheck7() {

@@ -149,6 +149,7 @@ private:
         windows_->createSetup(commandLineLoad);
         windows_->createConstructor();
         windows_->createImportExport();
+        windows_->completeStartUp();
     }
 
     // A close request as the window manager sends it (its close button).
@@ -288,6 +289,7 @@ private slots:
         QFETCH(int, n);
         QFETCH(QString, effect);
         start();
+        form().show();
         setup().showOnPage(TSetup::General);
         if (n != 38)  // the animations start as the platform has them
             QVERIFY(!this->effect(effect));
@@ -295,8 +297,11 @@ private slots:
         QVERIFY(box(n)->isChecked());
         QVERIFY(live().flag(setupCheck(n)));
         QVERIFY(this->effect(effect));
+        // A box that changes the window's frame leaves the window on screen.
+        QVERIFY(form().isVisible());
         box(n)->click();
         QVERIFY(!this->effect(effect));
+        QVERIFY(form().isVisible());
     }
 
     // The ruler's box starts checked: its effect shows when it is unchecked.
@@ -530,6 +535,52 @@ private slots:
         QVERIFY(!action("N75")->isEnabled());
         QVERIFY(!box(2)->isEnabled());
         QVERIFY(!box(3)->isEnabled());
+    }
+
+    // What a mode changes: every item's state, both panels, the caption.
+    QStringList modeState() {
+        QStringList state;
+        for (QAction *a : form().commands()->actions())
+            state << QStringLiteral("%1 visible=%2 enabled=%3")
+                         .arg(a->objectName())
+                         .arg(a->isVisible())
+                         .arg(a->isEnabled());
+        state.sort();
+        state
+            << QStringLiteral("ruler hidden=%1").arg(form().ruler().isHidden())
+            << QStringLiteral("formatting panel hidden=%1").arg(form().formattingPanel().isHidden())
+            << form().windowTitle();
+        return state;
+    }
+
+    // A mode stored and read at start-up leaves every item as the same mode
+    // switched on by a click, and switching it off gives every item back.
+    void storedModeEqualsTheClickedMode_data() {
+        QTest::addColumn<int>("n");
+        QTest::newRow("read-only") << 1;
+        QTest::newRow("beginner") << 2;
+        QTest::newRow("programmer") << 3;
+    }
+    void storedModeEqualsTheClickedMode() {
+        QFETCH(int, n);
+        start();
+        form().show();
+        const QStringList fresh = modeState();
+        box(n)->click();
+        const QStringList clicked = modeState();
+        box(n)->click();
+        const QStringList unclicked = modeState();
+        cleanup();
+
+        storeValue("setup", QStringLiteral("Check%1").arg(n), "1");
+        start();
+        form().show();
+        QCOMPARE(modeState(), clicked);
+        box(n)->click();
+        QCOMPARE(modeState(), unclicked);
+        // Off gives back every item; only the panels show whatever their
+        // own settings say.
+        QCOMPARE(unclicked.mid(0, unclicked.size() - 3), fresh.mid(0, fresh.size() - 3));
     }
 
     // ------------------------------------------------------------------ saving
