@@ -112,7 +112,7 @@ TExceptBox::TExceptBox(settings::LiveSettings *live, QWidget *parent)
     layout->addLayout(head);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(continueButton_, &QPushButton::clicked, this, &QDialog::hide);
     connect(closeButton_, &QPushButton::clicked, this, [this] {

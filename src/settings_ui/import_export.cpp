@@ -35,7 +35,6 @@ TImportExport::TImportExport(QWidget *mainWindow)
     setObjectName(QStringLiteral("ImportExport"));
     setWindowTitle(QStringLiteral("Импорт/Экспорт настроек "));
     setModal(false);
-    resize(482, 212);
 
     auto *layout = new QVBoxLayout(this);
     auto *importGroup = new QGroupBox(QStringLiteral("Импорт"), this);
@@ -73,6 +72,7 @@ TImportExport::TImportExport(QWidget *mainWindow)
     connect(doExport, &QPushButton::clicked, this,
             app::guarded(this, &TImportExport::exportCommand));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    app::fixWindowSize(*this, QSize(482, 212));
 }
 
 void TImportExport::exportCommand() {

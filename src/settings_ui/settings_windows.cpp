@@ -47,11 +47,19 @@ TConstructor1 *SettingsWindows::createConstructor() {
     constructor_->create();
     if (QPushButton *button = &shell_.constructorButton()) {
         button->setEnabled(true);
-        connect(button, &QPushButton::clicked, this, app::guarded([this] { showConstructor(); }));
+        connect(button, &QPushButton::clicked, this,
+                app::guarded([this] { showConstructor(false); }));
     }
-    if (setup_)
+    if (setup_) {
         connect(setup_, &TSetup::constructorRequested, this,
-                app::guarded([this] { showConstructor(); }));
+                app::guarded([this] { showConstructor(true); }));
+        // Opened from the settings, the constructor gives way to them again
+        // once saved, as the export does.
+        connect(constructor_, &QDialog::accepted, setup_, [this] {
+            if (constructorFromSettings_)
+                setup_->showOnPage();
+        });
+    }
     return constructor_;
 }
 
@@ -82,7 +90,8 @@ void SettingsWindows::pressSave() {
     setup_->saveCommand();
 }
 
-void SettingsWindows::showConstructor() {
+void SettingsWindows::showConstructor(bool fromSettings) {
+    constructorFromSettings_ = fromSettings;
     if (setup_)
         setup_->hide();
     constructor_->move(shell_.window().geometry().center() - constructor_->rect().center());

@@ -54,7 +54,7 @@ public:
     void pressSave();
 
 private:
-    void showConstructor();
+    void showConstructor(bool fromSettings);
     void showImportExport();
 
     app::Shell &shell_;
@@ -66,6 +66,7 @@ private:
     TSetup *setup_ = nullptr;
     TConstructor1 *constructor_ = nullptr;
     TImportExport *importExport_ = nullptr;
+    bool constructorFromSettings_ = false;
 };
 
 }  // namespace velto::settings

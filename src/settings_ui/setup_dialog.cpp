@@ -62,7 +62,6 @@ TSetup::TSetup(app::Shell &shell, LiveSettings &live, SkinManager &skins,
     setObjectName(QStringLiteral("Setup"));
     setWindowTitle(QStringLiteral("Настройки"));
     setModal(false);
-    resize(533, 391);
 
     auto *layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
@@ -103,6 +102,7 @@ TSetup::TSetup(app::Shell &shell, LiveSettings &live, SkinManager &skins,
                             boxes_[size_t(other)]->setEnabled(!v.toBool());
                 });
     }
+    app::fixWindowSize(*this, QSize(533, 391));
 }
 
 QCheckBox *TSetup::box(int n, const QString &caption, QWidget *parent) {

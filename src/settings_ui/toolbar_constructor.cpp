@@ -61,7 +61,6 @@ TConstructor1::TConstructor1(QWidget *mainWindow, LiveSettings &live)
     setObjectName(QStringLiteral("Constructor1"));
     setWindowTitle(QStringLiteral("Коструктор панели инструментов"));
     setModal(false);
-    resize(293, 403);
 
     auto *layout = new QVBoxLayout(this);
     auto *scroll = new QScrollArea(this);
@@ -106,6 +105,7 @@ TConstructor1::TConstructor1(QWidget *mainWindow, LiveSettings &live)
     layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, app::guarded(this, &TConstructor1::saveCommand));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    app::fixWindowSize(*this, QSize(293, 403));
 }
 
 void TConstructor1::create() {

@@ -1,4 +1,5 @@
 #include "shell/dialogs.h"
+#include "shell/window_frames.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -25,7 +26,8 @@ QString nameFilter(const FileType &type) {
 namespace {
 
 std::optional<FileChoice> run(QWidget *parent, const FileDialogRequest &request, bool save) {
-    QFileDialog dialog(parent, request.title);
+    QFileDialog dialog(windowOverUser(parent), request.title);
+    keepAboveProgramWindows(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList filters;
@@ -54,20 +56,22 @@ std::optional<FileChoice> StandardDialogs::saveFile(QWidget *parent,
 }
 
 std::optional<QFont> StandardDialogs::font(QWidget *parent, const QFont &initial) {
-    bool ok = false;
-    QFont font = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
+    QFontDialog dialog(initial, windowOverUser(parent));
+    keepAboveProgramWindows(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    QFont font = dialog.selectedFont();
     // The dialog reports what was asked for; the pitch is the face's own.
     font.setFixedPitch(QFontInfo(font).fixedPitch());
     return font;
 }
 
 std::optional<QColor> StandardDialogs::color(QWidget *parent, const QColor &initial) {
-    const QColor color = QColorDialog::getColor(initial, parent);
-    if (!color.isValid())
+    QColorDialog dialog(initial, windowOverUser(parent));
+    keepAboveProgramWindows(dialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return color;
+    return dialog.selectedColor();
 }
 
 }  // namespace velto::app

@@ -23,12 +23,11 @@ Answer showMessage(QWidget *parent, const Message &message) {
     if (hook())
         return hook()(message);
 
-    // Over the window the user is in: a box under an always-on-top window
-    // (the sheets dialog) could be neither seen nor raised.
-    QWidget *owner = windowOverUser(parent);
-    QMessageBox box(owner);
-    if (owner && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Over the window the user is in, and above the program's always-on-top
+    // windows (the sheets dialog): a box under one could be neither seen nor
+    // raised, while the program waits for its answer.
+    QMessageBox box(windowOverUser(parent));
+    keepAboveProgramWindows(box);
     box.setWindowTitle(message.caption);
     box.setText(message.text);
     switch (message.icon) {

@@ -33,13 +33,13 @@ TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(mainWindow, frameFla
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(gauge_, 1);
     layout->addWidget(picture);
-    resize(383, 33);
 
     // While a save runs no event loop does: the window repaints itself.
     repaintTimer_ = new QTimer(this);
     repaintTimer_->setObjectName(QStringLiteral("TimeSave"));
     repaintTimer_->setInterval(100);
     connect(repaintTimer_, &QTimer::timeout, this, [this] { repaint(); });
+    fixWindowSize(*this, QSize(383, 33));
 }
 
 namespace {

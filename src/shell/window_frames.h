@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <Qt>
 
 class QWidget;
@@ -16,6 +17,11 @@ enum class Frame {
 };
 Qt::WindowFlags frameFlags(Frame frame);
 
+// Gives a window that the user does not resize its size for good: the
+// designed one, grown to hold its content and its whole caption. A window
+// manager then offers no maximise button for it either.
+void fixWindowSize(QWidget &window, QSize designed);
+
 // Changing a window's flags hides it (the platform window is made anew):
 // a window that was shown is shown again, in the state it had.
 void setWindowFlagsKeepingShown(QWidget &window, Qt::WindowFlags flags);
@@ -24,5 +30,9 @@ void setWindowFlagKeepingShown(QWidget &window, Qt::WindowType flag, bool on);
 // The window a message or dialog belongs over: the program's window that
 // the user is in, where there is one, else `fallback`'s.
 QWidget *windowOverUser(QWidget *fallback);
+
+// A window the program waits on (a message box, a standard dialog) goes above
+// its always-on-top windows too; call before it shows.
+void keepAboveProgramWindows(QWidget &window);
 
 }  // namespace velto::app

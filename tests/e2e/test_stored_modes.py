@@ -46,6 +46,32 @@ class StoredModes(harness.Journey):
         program.answer("Сохранить документ?", "Нет")
         program.assert_exit_ok()
 
+    def test_read_only_mode_stored_then_switched_off(self):
+        # Every item the mode withdraws, as a click on the mode withdraws it
+        # (the settings' own page "Форматирование +" among them), comes back
+        # when the mode is switched off in the same run.
+        program = self.start_with({"Check1": "1"}, "velto-read-only-off")
+        items = ["Отменить", "Вставить", "Форматирование +"]
+        for caption in items:
+            self.assertFalse(self.enabled(self.menu_item(program, caption)), caption)
+        program.activate()
+        program.press("Настройки")
+        dialog = program.window_titled("Настройки")
+        box = harness.find(dialog, harness.pyatspi.ROLE_CHECK_BOX, "Только чтение")
+        self.assertTrue(harness.has_state(box, harness.pyatspi.STATE_CHECKED))
+        program.click(box)
+        harness.wait_until(lambda: not harness.has_state(box, harness.pyatspi.STATE_CHECKED),
+                           "the mode switched off")
+        for caption in items:
+            harness.wait_until(lambda: self.enabled(self.menu_item(program, caption)),
+                               "%r enabled again" % caption)
+        self.assertTrue(self.enabled(program.button("Вырезать")))
+        harness.find(program.window, name="Панель форматирования")
+        self.assertEqual(harness.name_of(program.window), "Текстовый редактор Velto")
+        program.press("Отмена", dialog)
+        self.desktop.key("ctrl+Delete")
+        program.assert_exit_ok()
+
     def test_programmer_mode(self):
         program = self.start_with({"Check3": "1"}, "velto-programmer")
         self.assertTrue(harness.name_of(program.window).startswith('[Режим "Программист"]'),

@@ -557,13 +557,19 @@ private slots:
     // switched on by a click, and switching it off gives every item back.
     void storedModeEqualsTheClickedMode_data() {
         QTest::addColumn<int>("n");
-        QTest::newRow("read-only") << 1;
-        QTest::newRow("beginner") << 2;
-        QTest::newRow("programmer") << 3;
+        QTest::addColumn<bool>("rulerShown");  // the ruler's own setting
+        QTest::newRow("read-only") << 1 << false;
+        QTest::newRow("read-only, ruler shown") << 1 << true;
+        QTest::newRow("beginner") << 2 << false;
+        QTest::newRow("beginner, ruler shown") << 2 << true;
+        QTest::newRow("programmer") << 3 << false;
     }
     void storedModeEqualsTheClickedMode() {
         QFETCH(int, n);
+        QFETCH(bool, rulerShown);
         start();
+        if (rulerShown)
+            box(21)->click();
         form().show();
         const QStringList fresh = modeState();
         box(n)->click();
@@ -573,6 +579,8 @@ private slots:
         cleanup();
 
         storeValue("setup", QStringLiteral("Check%1").arg(n), "1");
+        if (rulerShown)
+            storeValue("setup", "Check21", "0");
         start();
         form().show();
         QCOMPARE(modeState(), clicked);
@@ -966,6 +974,7 @@ private slots:
         QVERIFY(constructor().isVisible());
         button(&constructor(), "sButton1")->click();
         QVERIFY(!constructor().isVisible());
+        QVERIFY(!setup().isVisible());  // opened from the panel, not from the settings
         Group g;
         QStringList names;
         for (const auto &v : g.tree().find("HKEY_CURRENT_USER\\Velto\\const")->values())
@@ -974,6 +983,15 @@ private slots:
         for (int n = 1; n <= 20; ++n)
             expected << QStringLiteral("Check%1=%2").arg(n).arg(n == 20 ? 0 : 1);
         QCOMPARE(names, expected);
+
+        // Saved after being opened from the settings, it gives way to them.
+        button(&setup(), "sButton4")->click();
+        button(&constructor(), "sButton1")->click();
+        QVERIFY(!constructor().isVisible());
+        QVERIFY(setup().isVisible());
+        // Its caption fits its width.
+        QVERIFY(constructor().width() >
+                constructor().fontMetrics().horizontalAdvance(constructor().windowTitle()));
     }
 
     // ------------------------------------------------------------ import, export
