@@ -22,12 +22,16 @@ namespace velto::settings {
 
 namespace {
 
-// Tabs drawn as a row of push buttons.
+// Tabs drawn as a row of push buttons. Each state takes its background and
+// its text from one pair of the palette, so a skin's text colour never lands
+// on a background of the platform's palette.
 const QString kButtonTabs = QStringLiteral(
     "QTabBar::tab { border: 1px solid palette(mid); border-radius: 3px; "
-    "background: palette(button); padding: 3px 10px; margin: 2px 2px 2px 0; }"
-    "QTabBar::tab:selected { background: palette(midlight); border-color: palette(dark); }"
-    "QTabBar::tab:!selected:hover { background: palette(light); }");
+    "background: palette(button); color: palette(button-text); "
+    "padding: 3px 10px; margin: 2px 2px 2px 0; }"
+    "QTabBar::tab:selected { background: palette(base); color: palette(text); "
+    "border: 2px solid palette(highlight); }"
+    "QTabBar::tab:!selected:hover { background: palette(midlight); color: palette(button-text); }");
 
 }  // namespace
 

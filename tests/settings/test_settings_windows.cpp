@@ -1,3 +1,4 @@
+#include "app/main_panel.h"
 #include "app/main_window.h"
 #include "app/sheets.h"
 #include "common/error.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -42,6 +44,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace velto;
 using app::Answer;
@@ -908,6 +911,89 @@ private slots:
                      qPrintable(name));
             QCOMPARE(app::isDarkStyleSheet(sheet), name == QLatin1String("Graphite.asz"));
         }
+    }
+
+    // Every shipped skin, with tabs or with buttons for tabs, paints each
+    // text at a contrast of at least 4.5:1 against what lies behind it. The
+    // painted pixels are measured: the commonest colour of a text's area is
+    // its background, the colour farthest from it in brightness its text.
+    static double luminance(QRgb rgb) {
+        const auto channel = [](int v) {
+            const double c = v / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+               0.0722 * channel(qBlue(rgb));
+    }
+    static double contrast(QRgb a, QRgb b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    static double textContrast(const QImage &image) {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        double best = 1.0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, contrast(it.key(), background));
+        return best;
+    }
+
+    void shippedSkinsKeepTextsReadable_data() {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<bool>("buttonTabs");
+        const QStringList skins = QDir(QStringLiteral(SKINS_FOLDER)).entryList({"*.asz"});
+        QVERIFY(!skins.isEmpty());
+        for (const QString &name : skins)
+            for (bool buttons : {false, true})
+                QTest::addRow("%s%s", qPrintable(name), buttons ? ", buttons for tabs" : "")
+                    << QDir(QStringLiteral(SKINS_FOLDER)).filePath(name) << buttons;
+    }
+    void shippedSkinsKeepTextsReadable() {
+        QFETCH(QString, skin);
+        QFETCH(bool, buttonTabs);
+        storeValue("setup", "SkNameText", skin);
+        storeValue("setup", "Check12", "1");
+        storeValue("setup", "Check15", buttonTabs ? "1" : "0");
+        start();
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        form().mainPanel()->nameEdit()->setText("Письмо");
+        form().sheetManager()->createFromDialog();
+        form().statusPanel(2)->setText("Строки 12");
+        form().show();
+        setup().showOnPage(TSetup::General);
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QApplication::processEvents();
+
+        // Taken from the window, as the screen shows them: a widget of its
+        // own may paint no background at all.
+        const auto shot = [](QWidget *w, const QRect &r) {
+            return w->window()->grab(QRect(w->mapTo(w->window(), r.topLeft()), r.size())).toImage();
+        };
+        QList<std::pair<QString, QImage>> texts;
+        QTabBar *tabs = form().pageControl()->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            QRect area = tabs->tabRect(i).adjusted(6, 5, -6, -5);
+            if (const QWidget *close = tabs->tabButton(i, QTabBar::RightSide))
+                area.setRight(close->geometry().left() - 2);
+            texts.append({tabs->tabText(i), shot(tabs, area)});
+        }
+        QLabel *panel = form().statusPanel(2);
+        texts.append({panel->text(), shot(panel, panel->contentsRect())});
+        QPushButton *save = button(&setup(), "sButton1");
+        texts.append({save->text(), shot(save, save->rect().adjusted(5, 5, -5, -5))});
+        QCheckBox *check = box(7);
+        texts.append({check->text(), shot(check, check->rect().adjusted(20, 0, 0, 0))});
+        for (const auto &[text, image] : texts)
+            QVERIFY2(textContrast(image) >= 4.5,
+                     qPrintable(QStringLiteral("«%1»: %2:1").arg(text).arg(textContrast(image))));
     }
 
     // ------------------------------------------------------ toolbar constructor
