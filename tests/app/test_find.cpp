@@ -676,7 +676,7 @@ private slots:
         QTest::newRow("line breaks replaced") << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << "+" << "a+b+c" << 0 << "";
         QTest::newRow("caret between occurrences") << "ab x ab" << 3 << 0 << "ab" << "c" << "c x c" << 2 << "";
         // Each ends, also where the replacement is a match again.
-        QTest::newRow("a by A, case does not matter") << "aAa" << 0 << 0 << "a" << "A" << "AAA" << 1 << "i";
+        QTest::newRow("a by AA, case does not matter") << "A-a" << 0 << 0 << "a" << "AA" << "AA-AA" << 2 << "i";
         QTest::newRow("a by ab, case does not matter") << "aA" << 0 << 0 << "a" << "ab" << "abab" << 2 << "i";
         QTest::newRow("Cyrillic, case does not matter") << "Да, да, ДА" << 0 << 0 << "да" << "нет" << "нет, нет, нет" << 3 << "i";
         QTest::newRow("case matters") << "Да, да, ДА" << 0 << 0 << "да" << "нет" << "Да, нет, ДА" << 0 << "";
