@@ -24,12 +24,23 @@ FindCommands::FindCommands(Shell &shell, TMainPanel &panel)
       replaceDialog_(new ReplaceDialog(&shell.window())),
       openUrl_([](const QUrl &url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("FindCommands"));
+    using text::SearchOptions;
     connect(findDialog_, &FindDialog::findNextRequested, this,
-            guarded([this](const QString &what) { findNext(what); }));
+            guarded([this](const QString &what, const SearchOptions &options) {
+                findNext(what, options, findDialog_);
+            }));
+    connect(replaceDialog_, &ReplaceDialog::findNextRequested, this,
+            guarded([this](const QString &what, const SearchOptions &options) {
+                findNext(what, options, replaceDialog_);
+            }));
     connect(replaceDialog_, &ReplaceDialog::replaceRequested, this,
-            guarded([this](const QString &what, const QString &with) { replace(what, with); }));
+            guarded([this](const QString &what, const QString &with, const SearchOptions &options) {
+                replace(what, with, options);
+            }));
     connect(replaceDialog_, &ReplaceDialog::replaceAllRequested, this,
-            guarded([this](const QString &what, const QString &with) { replaceAll(what, with); }));
+            guarded([this](const QString &what, const QString &with, const SearchOptions &options) {
+                replaceAll(what, with, options);
+            }));
     connect(&panel, &TMainPanel::goToRequested, this, guarded([this] { goTo(); }));
 }
 
@@ -47,9 +58,10 @@ void FindCommands::focusEditor() {
     editor().setFocus();
 }
 
-bool FindCommands::findStep(const QString &what, bool findNext, QWidget *asker) {
+bool FindCommands::findStep(const QString &what, bool findNext, const text::SearchOptions &options,
+                            QWidget *asker) {
     editing::SheetEditor &e = editor();
-    const text::TextSearch::Result found = search_.find(e.Text(), what, findNext);
+    const text::TextSearch::Result found = search_.find(e.Text(), what, findNext, options);
     if (found.outcome != text::TextSearch::Outcome::Found) {
         serviceMessage(asker, text::TextSearch::warning(found.outcome, what), MessageIcon::Warning);
         return false;
@@ -69,28 +81,38 @@ void FindCommands::showReplace() {
     replaceDialog_->showDialog();
 }
 
-void FindCommands::findNext(const QString &what) {
-    // Every press of the window's button asks to go on after the last match;
+void FindCommands::findNext(const QString &what, const text::SearchOptions &options,
+                            QWidget *asker) {
+    // Every press of a window's button asks to go on past the last match;
     // with no last match the search covers the whole text.
-    findStep(what, true, findDialog_);
+    findStep(what, true, options, asker ? asker : findDialog_);
 }
 
-void FindCommands::replace(const QString &what, const QString &with) {
+void FindCommands::replace(const QString &what, const QString &with,
+                           const text::SearchOptions &options) {
     if (what.isEmpty())
         return;
-    // A selection that is not the search text is never replaced: when the
-    // search finds nothing, the user's selection stays as it was.
-    if (editor().SelText() != what && !findStep(what, false, replaceDialog_))
+    editing::SheetEditor &e = editor();
+    // The selection is replaced when it is a match as the options compare;
+    // otherwise the first match of the whole text, searching downwards. A
+    // selection that is no match is never replaced: when the search finds
+    // nothing, the user's selection stays as it was.
+    text::SearchOptions downwards = options;
+    downwards.backwards = false;
+    const bool selectionMatches =
+        e.SelLength() == what.size() && text::matchesAt(e.Text(), e.SelStart(), what, downwards);
+    if (!selectionMatches && !findStep(what, false, downwards, replaceDialog_))
         return;
-    replaceSelection(editor(), with);
+    replaceSelection(e, with);
 }
 
-void FindCommands::replaceAll(const QString &what, const QString &with) {
+void FindCommands::replaceAll(const QString &what, const QString &with,
+                              const text::SearchOptions &options) {
     editing::SheetEditor &e = editor();
     if (what.isEmpty() || e.isReadOnly())
         return;
     const text::ReplacePlan plan =
-        text::planReplaceAll(e.Text(), what, e.SelStart(), e.SelLength());
+        text::planReplaceAll(e.Text(), what, e.SelStart(), e.SelLength(), options);
     // The search that ends every replace-all finds nothing.
     search_.reset();
     if (app::replaceAll(e, plan, int(what.size()), with) > 0)

@@ -43,16 +43,21 @@ public:
 
     void showFind();     // "Найти в тексте": starts over at the beginning
     void showReplace();  // "Заменить": keeps the find position
-    void findNext(const QString &what);
-    void replace(const QString &what, const QString &with);
-    void replaceAll(const QString &what, const QString &with);
+    // A window's find-next request; `asker` is the window that shows the
+    // warnings, the find window unless told.
+    void findNext(const QString &what, const text::SearchOptions &options = {},
+                  QWidget *asker = nullptr);
+    void replace(const QString &what, const QString &with, const text::SearchOptions &options = {});
+    void replaceAll(const QString &what, const QString &with,
+                    const text::SearchOptions &options = {});
     void webSearch();
     void goTo();  // "Переход" of the sheets dialog
 
 private:
     editing::SheetEditor &editor() const;
     // Selects the next match, or warns; whether something was found.
-    bool findStep(const QString &what, bool findNext, QWidget *asker);
+    bool findStep(const QString &what, bool findNext, const text::SearchOptions &options,
+                  QWidget *asker);
     void focusEditor();
 
     Shell &shell_;

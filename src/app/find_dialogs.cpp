@@ -1,10 +1,13 @@
 #include "app/find_dialogs.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace velto::app {
@@ -32,15 +35,36 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption) {
     return b;
 }
 
-// The buttons beside the fields, the way the desktop's own find windows
-// place them.
-void arrange(QDialog *dialog, QFormLayout *fields, const QList<QPushButton *> &buttons) {
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, bool checked) {
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+// The case and whole-word options, one under the other; case matters until
+// the user says otherwise, as it always did.
+QVBoxLayout *caseAndWordOptions(QWidget *parent, QCheckBox *&matchCase, QCheckBox *&wholeWord) {
+    auto *column = new QVBoxLayout;
+    matchCase = checkBox(parent, "MatchCaseCheck", QStringLiteral("Учитывать регистр"), true);
+    wholeWord = checkBox(parent, "WholeWordCheck", QStringLiteral("Только слово целиком"), false);
+    column->addWidget(matchCase);
+    column->addWidget(wholeWord);
+    column->addStretch();
+    return column;
+}
+
+// The fields with the options under them, and the buttons beside them, the
+// way the desktop's own find windows place them.
+void arrange(QDialog *dialog, QFormLayout *fields, QLayout *choices,
+             const QList<QPushButton *> &buttons) {
     auto *column = new QVBoxLayout;
     for (QPushButton *b : buttons) column->addWidget(b);
     column->addStretch();
     auto *layout = new QHBoxLayout(dialog);
     auto *left = new QVBoxLayout;
     left->addLayout(fields);
+    left->addLayout(choices);
     left->addStretch();
     layout->addLayout(left);
     layout->addLayout(column);
@@ -62,23 +86,46 @@ FindDialog::FindDialog(QWidget *mainWindow) : QDialog(mainWindow, kFlags) {
     setWindowTitle(QStringLiteral("Найти"));
     setModal(false);
 
+    // Made in the order the Tab key walks them.
     auto *fields = new QFormLayout;
     findEdit_ = field(this, "FindEdit", QStringLiteral("Что:"), fields);
+    auto *choices = new QHBoxLayout;
+    choices->addLayout(caseAndWordOptions(this, matchCase_, wholeWord_));
+    direction_ = new QGroupBox(QStringLiteral("Направление"), this);
+    direction_->setObjectName(QStringLiteral("DirectionGroup"));
+    up_ = new QRadioButton(QStringLiteral("Вверх"), direction_);
+    up_->setObjectName(QStringLiteral("UpRadio"));
+    down_ = new QRadioButton(QStringLiteral("Вниз"), direction_);
+    down_->setObjectName(QStringLiteral("DownRadio"));
+    down_->setChecked(true);
+    auto *directions = new QHBoxLayout(direction_);
+    directions->addWidget(up_);
+    directions->addWidget(down_);
+    choices->addWidget(direction_, 0, Qt::AlignTop);
     findNext_ = button(this, "FindNextButton", QStringLiteral("Найти далее"));
     findNext_->setDefault(true);
     QPushButton *cancel = button(this, "CancelButton", QStringLiteral("Отмена"));
-    arrange(this, fields, {findNext_, cancel});
+    arrange(this, fields, choices, {findNext_, cancel});
 
     // An empty search text finds nothing worth selecting.
     findNext_->setEnabled(false);
     connect(findEdit_, &QLineEdit::textChanged, this,
             [this](const QString &text) { findNext_->setEnabled(!text.isEmpty()); });
-    connect(findNext_, &QPushButton::clicked, this, [this] { emit findNextRequested(findText()); });
+    connect(findNext_, &QPushButton::clicked, this,
+            [this] { emit findNextRequested(findText(), options()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }
 
 QString FindDialog::findText() const {
     return findEdit_->text();
+}
+
+text::SearchOptions FindDialog::options() const {
+    text::SearchOptions o;
+    o.matchCase = matchCase_->isChecked();
+    o.wholeWord = wholeWord_->isChecked();
+    o.backwards = up_->isChecked();
+    return o;
 }
 
 void FindDialog::showDialog() {
@@ -93,22 +140,25 @@ ReplaceDialog::ReplaceDialog(QWidget *mainWindow) : QDialog(mainWindow, kFlags) 
     auto *fields = new QFormLayout;
     findEdit_ = field(this, "FindEdit", QStringLiteral("Что:"), fields);
     replaceEdit_ = field(this, "ReplaceEdit", QStringLiteral("Чем:"), fields);
+    QVBoxLayout *choices = caseAndWordOptions(this, matchCase_, wholeWord_);
+    findNext_ = button(this, "FindNextButton", QStringLiteral("Найти далее"));
     replace_ = button(this, "ReplaceButton", QStringLiteral("Заменить"));
     replace_->setDefault(true);
     replaceAll_ = button(this, "ReplaceAllButton", QStringLiteral("Заменить все"));
     QPushButton *cancel = button(this, "CancelButton", QStringLiteral("Отмена"));
-    arrange(this, fields, {replace_, replaceAll_, cancel});
+    arrange(this, fields, choices, {findNext_, replace_, replaceAll_, cancel});
 
-    replace_->setEnabled(false);
-    replaceAll_->setEnabled(false);
-    connect(findEdit_, &QLineEdit::textChanged, this, [this](const QString &text) {
-        replace_->setEnabled(!text.isEmpty());
-        replaceAll_->setEnabled(!text.isEmpty());
-    });
+    for (QPushButton *b : {findNext_, replace_, replaceAll_}) {
+        b->setEnabled(false);
+        connect(findEdit_, &QLineEdit::textChanged, b,
+                [b](const QString &text) { b->setEnabled(!text.isEmpty()); });
+    }
+    connect(findNext_, &QPushButton::clicked, this,
+            [this] { emit findNextRequested(findText(), options()); });
     connect(replace_, &QPushButton::clicked, this,
-            [this] { emit replaceRequested(findText(), replaceText()); });
+            [this] { emit replaceRequested(findText(), replaceText(), options()); });
     connect(replaceAll_, &QPushButton::clicked, this,
-            [this] { emit replaceAllRequested(findText(), replaceText()); });
+            [this] { emit replaceAllRequested(findText(), replaceText(), options()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }
 
@@ -117,6 +167,13 @@ QString ReplaceDialog::findText() const {
 }
 QString ReplaceDialog::replaceText() const {
     return replaceEdit_->text();
+}
+
+text::SearchOptions ReplaceDialog::options() const {
+    text::SearchOptions o;
+    o.matchCase = matchCase_->isChecked();
+    o.wholeWord = wholeWord_->isChecked();
+    return o;
 }
 
 void ReplaceDialog::showDialog() {

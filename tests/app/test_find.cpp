@@ -19,7 +19,10 @@
 #include "support/profile.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +47,16 @@ QString notFound(const QString &what) {
 }
 QString noMore(const QString &what) {
     return "Больше не найдено  \"" + what + "\" В тексте :(";
+}
+
+// The options of a table row: "i" case does not matter, "w" whole words
+// only, "u" upwards; "" is the plain search.
+text::SearchOptions options(const QString &flags) {
+    text::SearchOptions o;
+    o.matchCase = !flags.contains('i');
+    o.wholeWord = flags.contains('w');
+    o.backwards = flags.contains('u');
+    return o;
 }
 
 }  // namespace
@@ -82,6 +95,18 @@ private:
         replaceDialog().replaceEdit()->setText(with);
         (all ? replaceDialog().replaceAllButton() : replaceDialog().replaceButton())->click();
     }
+    // Ticks the windows' options the way a table row names them.
+    void setFindOptions(const QString &flags) {
+        const text::SearchOptions o = options(flags);
+        findDialog().matchCaseBox()->setChecked(o.matchCase);
+        findDialog().wholeWordBox()->setChecked(o.wholeWord);
+        (o.backwards ? findDialog().upButton() : findDialog().downButton())->click();
+    }
+    void setReplaceOptions(const QString &flags) {
+        const text::SearchOptions o = options(flags);
+        replaceDialog().matchCaseBox()->setChecked(o.matchCase);
+        replaceDialog().wholeWordBox()->setChecked(o.wholeWord);
+    }
     void goTo(const QString &line, const QString &character) {
         panel().lineEdit()->setText(line);
         panel().charEdit()->setText(character);
@@ -108,37 +133,77 @@ private slots:
     void findSteps_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("flags");
         // One entry per find-next request: the selected start, or -1 with the
         // warning that request shows (1: nothing at all, 2: nothing more).
         QTest::addColumn<QList<int>>("starts");
         QTest::addColumn<QList<int>>("warnings");
 
+        // clang-format off
         QTest::newRow("walk and start over")
-            << "abcabc"
-            << "bc" << QList<int>{1, 4, -1, 1} << QList<int>{0, 0, 2, 0};
-        QTest::newRow("case matters") << "abc"
-                                      << "ABC" << QList<int>{-1, -1} << QList<int>{1, 1};
+            << "abcabc" << "bc" << "" << QList<int>{1, 4, -1, 1} << QList<int>{0, 0, 2, 0};
+        QTest::newRow("case matters")
+            << "abc" << "ABC" << "" << QList<int>{-1, -1} << QList<int>{1, 1};
         QTest::newRow("no overlapping matches")
-            << "aaaa"
-            << "aa" << QList<int>{0, 2, -1} << QList<int>{0, 0, 2};
+            << "aaaa" << "aa" << "" << QList<int>{0, 2, -1} << QList<int>{0, 0, 2};
         QTest::newRow("line breaks count two")
-            << "ab\r\ncab"
-            << "ab" << QList<int>{0, 5, -1} << QList<int>{0, 0, 2};
-        QTest::newRow("across a line break") << "ab\r\ncab"
-                                             << "b\r\nc" << QList<int>{1, -1} << QList<int>{0, 2};
+            << "ab\r\ncab" << "ab" << "" << QList<int>{0, 5, -1} << QList<int>{0, 0, 2};
+        QTest::newRow("across a line break")
+            << "ab\r\ncab" << "b\r\nc" << "" << QList<int>{1, -1} << QList<int>{0, 2};
         QTest::newRow("match at the very end")
-            << "xyz"
-            << "z" << QList<int>{2, -1, 2} << QList<int>{0, 2, 0};
+            << "xyz" << "z" << "" << QList<int>{2, -1, 2} << QList<int>{0, 2, 0};
+
+        QTest::newRow("case matters in Cyrillic")
+            << "Кот кот" << "кот" << "" << QList<int>{4, -1, 4} << QList<int>{0, 2, 0};
+        QTest::newRow("case does not matter")
+            << "abc ABC" << "aBc" << "i" << QList<int>{0, 4, -1} << QList<int>{0, 0, 2};
+        QTest::newRow("case does not matter in Cyrillic")
+            << "Кот кот КОТ" << "кОт" << "i" << QList<int>{0, 4, 8, -1} << QList<int>{0, 0, 0, 2};
+        QTest::newRow("Ё and ё")
+            << "Ёж ёж" << "ёж" << "i" << QList<int>{0, 3, -1} << QList<int>{0, 0, 2};
+        QTest::newRow("whole word")
+            << "cat concat cat_ cat." << "cat" << "w" << QList<int>{0, 16, -1, 0}
+            << QList<int>{0, 0, 2, 0};
+        QTest::newRow("whole word in Cyrillic")
+            << "котик кот скот" << "кот" << "w" << QList<int>{6, -1, 6} << QList<int>{0, 2, 0};
+        QTest::newRow("digits are word characters")
+            << "a1 a 1a" << "a" << "w" << QList<int>{3, -1} << QList<int>{0, 2};
+        QTest::newRow("whole word after a rejected overlap")
+            << "aa a" << "a" << "w" << QList<int>{3, -1} << QList<int>{0, 2};
+        QTest::newRow("whole word, letter beyond the basic plane")
+            << "\U0001D400a a" << "a" << "w" << QList<int>{4, -1} << QList<int>{0, 2};
+        QTest::newRow("whole word, a mark continues the word")
+            << "e\u0301 e" << "e" << "w" << QList<int>{3, -1} << QList<int>{0, 2};
+        QTest::newRow("whole word nowhere")
+            << "concat" << "cat" << "w" << QList<int>{-1} << QList<int>{1};
+        QTest::newRow("whole word, case does not matter")
+            << "Word words WORD" << "word" << "iw" << QList<int>{0, 11, -1}
+            << QList<int>{0, 0, 2};
+        QTest::newRow("up walks back and starts over at the end")
+            << "abcabc" << "bc" << "u" << QList<int>{4, 1, -1, 4} << QList<int>{0, 0, 2, 0};
+        QTest::newRow("up, no overlapping matches")
+            << "aaaa" << "aa" << "u" << QList<int>{2, 0, -1} << QList<int>{0, 0, 2};
+        QTest::newRow("up, line breaks count two")
+            << "ab\r\ncab" << "ab" << "u" << QList<int>{5, 0, -1} << QList<int>{0, 0, 2};
+        QTest::newRow("up, match at the very start")
+            << "zxy" << "z" << "u" << QList<int>{0, -1, 0} << QList<int>{0, 2, 0};
+        QTest::newRow("up, nothing")
+            << "abc" << "x" << "u" << QList<int>{-1, -1} << QList<int>{1, 1};
+        QTest::newRow("up, whole words, case does not matter")
+            << "Кот котик КОТ" << "кот" << "iuw" << QList<int>{10, 0, -1, 10}
+            << QList<int>{0, 0, 2, 0};
+        // clang-format on
     }
 
     void findSteps() {
         QFETCH(QString, text);
         QFETCH(QString, what);
+        QFETCH(QString, flags);
         QFETCH(QList<int>, starts);
         QFETCH(QList<int>, warnings);
         TextSearch search;
         for (int i = 0; i < starts.size(); ++i) {
-            const TextSearch::Result r = search.find(text, what, true);
+            const TextSearch::Result r = search.find(text, what, true, options(flags));
             QCOMPARE(r.start, starts[i]);
             const TextSearch::Outcome outcome = warnings[i] == 0   ? TextSearch::Outcome::Found
                                                 : warnings[i] == 1 ? TextSearch::Outcome::NotFound
@@ -146,7 +211,7 @@ private slots:
             QCOMPARE(r.outcome, outcome);
             QCOMPARE(search.findPosition(), starts[i] + 1);
             if (r.start >= 0)
-                QCOMPARE(text.mid(r.start, r.length), what);
+                QCOMPARE(text.mid(r.start, r.length).compare(what, Qt::CaseInsensitive), 0);
         }
     }
 
@@ -156,6 +221,19 @@ private slots:
         QCOMPARE(search.find("abcabc", "bc", false).start, 1);
         QCOMPARE(search.find("abcabc", "zz", false).outcome, TextSearch::Outcome::NotFound);
         QCOMPARE(search.findPosition(), 0);
+    }
+
+    void directionTurnsAtTheLastMatch() {
+        TextSearch search;
+        text::SearchOptions up;
+        up.backwards = true;
+        QCOMPARE(search.find("ab ab ab ab", "ab", true).start, 0);
+        QCOMPARE(search.find("ab ab ab ab", "ab", true).start, 3);
+        QCOMPARE(search.find("ab ab ab ab", "ab", true).start, 6);
+        QCOMPARE(search.find("ab ab ab ab", "ab", true, up).start, 3);
+        QCOMPARE(search.find("ab ab ab ab", "ab", true).start, 6);
+        // Without find-next an upward search covers the whole text from its end.
+        QCOMPARE(search.find("ab ab ab ab", "ab", false, up).start, 9);
     }
 
     void warningTexts() {
@@ -171,17 +249,27 @@ private slots:
         QTest::addColumn<int>("selStart");
         QTest::addColumn<int>("selLength");
         QTest::addColumn<QList<int>>("starts");
+        QTest::addColumn<QString>("flags");
 
         // clang-format off
-        QTest::newRow("all") << "xax" << "x" << 0 << 0 << QList<int>{0, 2};
-        QTest::newRow("none") << "abc" << "x" << 0 << 0 << QList<int>{};
-        QTest::newRow("not overlapping") << "aaaa" << "aa" << 0 << 0 << QList<int>{0, 2};
+        QTest::newRow("all") << "xax" << "x" << 0 << 0 << QList<int>{0, 2} << "";
+        QTest::newRow("none") << "abc" << "x" << 0 << 0 << QList<int>{} << "";
+        QTest::newRow("not overlapping") << "aaaa" << "aa" << 0 << 0 << QList<int>{0, 2} << "";
         // The selection is cut out first: the text around it is searched
         // on its own, so "aa" overlapping it is not an occurrence.
-        QTest::newRow("selection in an overlap") << "aaaa" << "aa" << 1 << 2 << QList<int>{1};
-        QTest::newRow("selection last") << "x-x-x" << "x" << 4 << 1 << QList<int>{0, 2, 4};
-        QTest::newRow("selection first") << "x-x-x" << "x" << 0 << 1 << QList<int>{0, 2, 4};
-        QTest::newRow("selection other text") << "x-x" << "x" << 1 << 1 << QList<int>{0, 2};
+        QTest::newRow("selection in an overlap") << "aaaa" << "aa" << 1 << 2 << QList<int>{1} << "";
+        QTest::newRow("selection last") << "x-x-x" << "x" << 4 << 1 << QList<int>{0, 2, 4} << "";
+        QTest::newRow("selection first") << "x-x-x" << "x" << 0 << 1 << QList<int>{0, 2, 4} << "";
+        QTest::newRow("selection other text") << "x-x" << "x" << 1 << 1 << QList<int>{0, 2} << "";
+        QTest::newRow("case matters") << "a A a" << "a" << 0 << 0 << QList<int>{0, 4} << "";
+        QTest::newRow("case does not matter") << "a A a" << "a" << 0 << 0 << QList<int>{0, 2, 4} << "i";
+        QTest::newRow("case does not matter in Cyrillic") << "Да да ДА" << "дА" << 0 << 0 << QList<int>{0, 3, 6} << "i";
+        QTest::newRow("selection in other case") << "x-X-x" << "x" << 2 << 1 << QList<int>{0, 2, 4} << "i";
+        QTest::newRow("selection in other case, case matters") << "x-X-x" << "x" << 2 << 1 << QList<int>{0, 4} << "";
+        QTest::newRow("whole words") << "cat concat cat" << "cat" << 0 << 0 << QList<int>{0, 11} << "w";
+        QTest::newRow("whole words judged in the text") << "aa a" << "a" << 0 << 0 << QList<int>{3} << "w";
+        QTest::newRow("selection inside a word") << "ab a" << "a" << 0 << 1 << QList<int>{3} << "w";
+        QTest::newRow("whole words, case does not matter") << "Cat concat CAT cat_" << "cat" << 0 << 0 << QList<int>{0, 11} << "iw";
         // clang-format on
     }
 
@@ -191,7 +279,9 @@ private slots:
         QFETCH(int, selStart);
         QFETCH(int, selLength);
         QFETCH(QList<int>, starts);
-        const text::ReplacePlan plan = text::planReplaceAll(text, what, selStart, selLength);
+        QFETCH(QString, flags);
+        const text::ReplacePlan plan =
+            text::planReplaceAll(text, what, selStart, selLength, options(flags));
         QCOMPARE(QList<int>(plan.starts.begin(), plan.starts.end()), starts);
     }
 
@@ -280,23 +370,209 @@ private slots:
         QCOMPARE(replaceDialog().replaceText(), QString("чем"));
     }
 
-    void windowsOfferNoUnusedOptions() {
+    void windowsOfferTheirOptions() {
         QCOMPARE(findDialog().objectName(), QString("FindDialog1"));
         QCOMPARE(replaceDialog().objectName(), QString("ReplaceDialog1"));
-        for (QDialog *d :
-             {static_cast<QDialog *>(&findDialog()), static_cast<QDialog *>(&replaceDialog())}) {
-            QVERIFY(d->findChildren<QCheckBox *>().isEmpty());
-            QVERIFY(d->findChildren<QRadioButton *>().isEmpty());
-        }
+        // The options start as the plain search: case matters, any
+        // substring, downwards.
+        app::FindDialog &find = findDialog();
+        QCOMPARE(find.matchCaseBox()->text(), QString("Учитывать регистр"));
+        QVERIFY(find.matchCaseBox()->isChecked());
+        QCOMPARE(find.wholeWordBox()->text(), QString("Только слово целиком"));
+        QVERIFY(!find.wholeWordBox()->isChecked());
+        QCOMPARE(find.directionGroup()->title(), QString("Направление"));
+        QCOMPARE(find.upButton()->text(), QString("Вверх"));
+        QCOMPARE(find.downButton()->text(), QString("Вниз"));
+        QVERIFY(!find.upButton()->isChecked());
+        QVERIFY(find.downButton()->isChecked());
+        QCOMPARE(find.findChildren<QRadioButton *>().size(), 2);
+        QVERIFY(find.findChildren<QRadioButton *>().contains(find.upButton()));
+        QVERIFY(find.findChildren<QRadioButton *>().contains(find.downButton()));
+        find.upButton()->click();
+        QVERIFY(!find.downButton()->isChecked());
+
+        app::ReplaceDialog &replace = replaceDialog();
+        QCOMPARE(replace.matchCaseBox()->text(), QString("Учитывать регистр"));
+        QVERIFY(replace.matchCaseBox()->isChecked());
+        QCOMPARE(replace.wholeWordBox()->text(), QString("Только слово целиком"));
+        QVERIFY(!replace.wholeWordBox()->isChecked());
+        // Replacing walks the text downwards only.
+        QVERIFY(replace.findChildren<QRadioButton *>().isEmpty());
         QStringList buttons;
-        for (QPushButton *b : replaceDialog().findChildren<QPushButton *>()) buttons << b->text();
+        for (QPushButton *b : replace.findChildren<QPushButton *>()) buttons << b->text();
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"Заменить", "Заменить все", "Отмена"}));
+        QCOMPARE(buttons, (QStringList{"Заменить", "Заменить все", "Найти далее", "Отмена"}));
+        QCOMPARE(replace.findNextButton()->text(), QString("Найти далее"));
         // Nothing to search for, nothing to press.
-        QVERIFY(!findDialog().findNextButton()->isEnabled());
-        QVERIFY(!replaceDialog().replaceAllButton()->isEnabled());
-        findDialog().findEdit()->setText("a");
-        QVERIFY(findDialog().findNextButton()->isEnabled());
+        QVERIFY(!find.findNextButton()->isEnabled());
+        QVERIFY(!replace.findNextButton()->isEnabled());
+        QVERIFY(!replace.replaceAllButton()->isEnabled());
+        find.findEdit()->setText("a");
+        QVERIFY(find.findNextButton()->isEnabled());
+        replace.findEdit()->setText("a");
+        QVERIFY(replace.findNextButton()->isEnabled());
+        QVERIFY(replace.replaceAllButton()->isEnabled());
+    }
+
+    void everyControlIsReachedByTab_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("find") << false;
+        QTest::newRow("replace") << true;
+    }
+
+    void everyControlIsReachedByTab() {
+        QFETCH(bool, replacing);
+        form().show();
+        QDialog *dialog = replacing ? static_cast<QDialog *>(&replaceDialog())
+                                    : static_cast<QDialog *>(&findDialog());
+        if (replacing)
+            commands().showReplace();
+        else
+            commands().showFind();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QLineEdit *what = dialog->findChild<QLineEdit *>("FindEdit");
+        what->setText("a");  // the buttons take part once there is a text
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(what));
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 12; ++i) {
+            reached << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // One button of the direction group takes the focus: the Space bar
+        // chooses it, the arrows move to the other one and choose that.
+        if (!replacing) {
+            QRadioButton *up = findDialog().upButton();
+            QRadioButton *down = findDialog().downButton();
+            QRadioButton *first = reached.contains(up) ? up : down;
+            QRadioButton *other = first == up ? down : up;
+            QVERIFY(reached.contains(first));
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Space);
+            QVERIFY(first->isChecked());
+            QTest::keyClick(first, first == up ? Qt::Key_Right : Qt::Key_Left);
+            QVERIFY(other->isChecked());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(other));
+        }
+        QList<QWidget *> controls;
+        for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>()) controls << b;
+        for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) controls << edit;
+        for (QWidget *control : controls) {
+            if (!qobject_cast<QRadioButton *>(control))
+                QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
+            // A screen reader names each control by its caption.
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                     qPrintable(control->objectName()));
+            if (auto *b = qobject_cast<QAbstractButton *>(control))
+                QCOMPARE(accessible->text(QAccessible::Name), b->text());
+        }
+    }
+
+    void findWithOptions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("flags");
+        // One entry per press of "Найти далее": the selected start, or -1 for
+        // a warning, after which the selection stays.
+        QTest::addColumn<QList<int>>("starts");
+        QTest::addColumn<QStringList>("messages");
+
+        // clang-format off
+        QTest::newRow("case matters by default")
+            << "Кот кот" << "КОТ" << "" << QList<int>{-1} << QStringList{notFound("КОТ")};
+        QTest::newRow("case does not matter")
+            << "Кот кот" << "КОТ" << "i" << QList<int>{0, 4, -1, 0} << QStringList{noMore("КОТ")};
+        QTest::newRow("whole words")
+            << "cat concat cat" << "cat" << "w" << QList<int>{0, 11, -1, 0}
+            << QStringList{noMore("cat")};
+        QTest::newRow("up from the end, then over again")
+            << "abcabc" << "bc" << "u" << QList<int>{4, 1, -1, 4} << QStringList{noMore("bc")};
+        QTest::newRow("up, nothing")
+            << "abc" << "x" << "u" << QList<int>{-1, -1} << QStringList{notFound("x"), notFound("x")};
+        // clang-format on
+    }
+
+    void findWithOptions() {
+        QFETCH(QString, text);
+        QFETCH(QString, what);
+        QFETCH(QString, flags);
+        QFETCH(QList<int>, starts);
+        QFETCH(QStringList, messages);
+        Messages m;
+        setText(text);
+        commands().showFind();
+        setFindOptions(flags);
+        QPair<int, int> before = selection();
+        for (int start : starts) {
+            findNextClick(what);
+            if (start >= 0)
+                before = qMakePair(start, int(what.size()));
+            QCOMPARE(selection(), before);
+        }
+        QCOMPARE(m.texts(), messages);
+    }
+
+    void replaceWindowFindsNext_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QList<int>>("starts");
+        QTest::addColumn<QStringList>("messages");
+
+        // clang-format off
+        QTest::newRow("case matters by default")
+            << "ab AB ab" << "ab" << "" << QList<int>{0, 6, -1, 0} << QStringList{noMore("ab")};
+        QTest::newRow("case does not matter")
+            << "ab AB ab" << "ab" << "i" << QList<int>{0, 3, 6, -1} << QStringList{noMore("ab")};
+        QTest::newRow("whole words")
+            << "ab abc ab" << "ab" << "w" << QList<int>{0, 7, -1} << QStringList{noMore("ab")};
+        QTest::newRow("nothing")
+            << "ab" << "x" << "" << QList<int>{-1} << QStringList{notFound("x")};
+        // clang-format on
+    }
+
+    void replaceWindowFindsNext() {
+        QFETCH(QString, text);
+        QFETCH(QString, what);
+        QFETCH(QString, flags);
+        QFETCH(QList<int>, starts);
+        QFETCH(QStringList, messages);
+        Messages m;
+        form().show();
+        setText(text);
+        commands().showReplace();
+        setReplaceOptions(flags);
+        replaceDialog().findEdit()->setText(what);
+        QPair<int, int> before = selection();
+        for (int start : starts) {
+            replaceDialog().findNextButton()->click();
+            if (start >= 0) {
+                before = qMakePair(start, int(what.size()));
+                // As find-next does: the match is selected in the editor,
+                // which takes the keyboard.
+                QCOMPARE(form().focusWidget(), static_cast<QWidget *>(editor()));
+            }
+            QCOMPARE(selection(), before);
+        }
+        QCOMPARE(m.texts(), messages);
+    }
+
+    void replaceTakesTheMatchFoundInTheReplaceWindow() {
+        Messages m;
+        setText("ab AB ab");
+        setReplaceOptions("i");
+        replaceDialog().findEdit()->setText("ab");
+        replaceDialog().findNextButton()->click();
+        replaceDialog().findNextButton()->click();
+        QCOMPARE(selection(), qMakePair(3, 2));
+        replaceDialog().replaceEdit()->setText("x");
+        replaceDialog().replaceButton()->click();
+        QCOMPARE(editor()->Text(), QString("ab x ab"));
+        // The find window goes on from the same place: the position is one.
+        findNextClick("ab");
+        QCOMPARE(selection(), qMakePair(5, 2));
+        QVERIFY(m.shown.isEmpty());
     }
 
     // --- Replace -----------------------------------------------------------
@@ -310,27 +586,42 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("flags");
 
         QTest::newRow("selected occurrence, an earlier one exists")
             << "ab ab ab" << 3 << 2 << "ab"
             << "XYZ"
-            << "ab XYZ ab" << 6 << QStringList();
-        QTest::newRow("nothing selected: the first occurrence") << "ab ab" << 4 << 0 << "ab"
-                                                                << "c"
-                                                                << "c ab" << 1 << QStringList();
-        QTest::newRow("other selection: the first occurrence") << "xx ab ab" << 0 << 2 << "ab"
-                                                               << "c"
-                                                               << "xx c ab" << 4 << QStringList();
+            << "ab XYZ ab" << 6 << QStringList() << "";
+        QTest::newRow("nothing selected: the first occurrence")
+            << "ab ab" << 4 << 0 << "ab"
+            << "c"
+            << "c ab" << 1 << QStringList() << "";
+        QTest::newRow("other selection: the first occurrence")
+            << "xx ab ab" << 0 << 2 << "ab"
+            << "c"
+            << "xx c ab" << 4 << QStringList() << "";
         QTest::newRow("not found: the selection stays")
             << "xx ab" << 0 << 2 << "zz"
             << "c"
-            << "xx ab" << -1 << QStringList{notFound("zz")};
+            << "xx ab" << -1 << QStringList{notFound("zz")} << "";
         QTest::newRow("empty replacement deletes") << "a-b" << 0 << 0 << "-"
                                                    << ""
-                                                   << "ab" << 1 << QStringList();
+                                                   << "ab" << 1 << QStringList() << "";
         QTest::newRow("across lines") << "ab\r\ncd" << 0 << 0 << "b\r\nc"
                                       << "-"
-                                      << "a-d" << 2 << QStringList();
+                                      << "a-d" << 2 << QStringList() << "";
+        // clang-format off
+        QTest::newRow("selected match in other case")
+            << "ab AB ab" << 3 << 2 << "ab" << "c" << "ab c ab" << 4 << QStringList() << "i";
+        QTest::newRow("selection in other case, case matters: the first match")
+            << "AB ab" << 0 << 2 << "ab" << "c" << "AB c" << 4 << QStringList() << "";
+        QTest::newRow("first match in other case, Cyrillic")
+            << "Привет привет" << 0 << 0 << "ПРИВЕТ" << "пока" << "пока привет" << 4 << QStringList() << "i";
+        QTest::newRow("selected part of a word: the first whole word")
+            << "concat cat" << 3 << 3 << "cat" << "dog" << "concat dog" << 10 << QStringList() << "w";
+        QTest::newRow("no whole word anywhere: the selection stays")
+            << "concat" << 3 << 3 << "cat" << "dog" << "concat" << -1 << QStringList{notFound("cat")} << "w";
+        // clang-format on
     }
 
     void replaceStep() {
@@ -342,9 +633,11 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, caret);
         QFETCH(QStringList, messages);
+        QFETCH(QString, flags);
         Messages m;
         setText(text);
         select(selStart, selLength);
+        setReplaceOptions(flags);
         replaceClick(what, with, false);
         QCOMPARE(editor()->Text(), result);
         QCOMPARE(m.texts(), messages);
@@ -367,24 +660,33 @@ private slots:
         QTest::addColumn<QString>("with");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("flags");
 
         // The caret keeps its place in the text; at the start of an
         // occurrence or on a selected one it ends after the replacement.
         // clang-format off
-        QTest::newRow("x by y in xax") << "xax" << 0 << 0 << "x" << "y" << "yay" << 1;
-        QTest::newRow("a by ab ends") << "aaa" << 0 << 0 << "a" << "ab" << "ababab" << 2;
-        QTest::newRow("text by itself ends") << "abab" << 0 << 0 << "ab" << "ab" << "abab" << 2;
-        QTest::newRow("aa by a in aaaa, one pass") << "aaaa" << 0 << 0 << "aa" << "a" << "aa" << 1;
+        QTest::newRow("x by y in xax") << "xax" << 0 << 0 << "x" << "y" << "yay" << 1 << "";
+        QTest::newRow("a by ab ends") << "aaa" << 0 << 0 << "a" << "ab" << "ababab" << 2 << "";
+        QTest::newRow("text by itself ends") << "abab" << 0 << 0 << "ab" << "ab" << "abab" << 2 << "";
+        QTest::newRow("aa by a in aaaa, one pass") << "aaaa" << 0 << 0 << "aa" << "a" << "aa" << 1 << "";
         QTest::newRow("selection first, then the rest")
-            << "x-x-x" << 4 << 1 << "x" << "yy" << "yy-yy-yy" << 8;
-        QTest::newRow("selection alone") << "x" << 0 << 1 << "x" << "" << "" << 0;
-        QTest::newRow("lines") << "a\r\nba\r\na" << 0 << 0 << "a" << "zz" << "zz\r\nbzz\r\nzz" << 2;
-        QTest::newRow("line breaks replaced") << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << "+" << "a+b+c" << 0;
-        QTest::newRow("caret between occurrences") << "ab x ab" << 3 << 0 << "ab" << "c" << "c x c" << 2;
+            << "x-x-x" << 4 << 1 << "x" << "yy" << "yy-yy-yy" << 8 << "";
+        QTest::newRow("selection alone") << "x" << 0 << 1 << "x" << "" << "" << 0 << "";
+        QTest::newRow("lines") << "a\r\nba\r\na" << 0 << 0 << "a" << "zz" << "zz\r\nbzz\r\nzz" << 2 << "";
+        QTest::newRow("line breaks replaced") << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << "+" << "a+b+c" << 0 << "";
+        QTest::newRow("caret between occurrences") << "ab x ab" << 3 << 0 << "ab" << "c" << "c x c" << 2 << "";
+        // Each ends, also where the replacement is a match again.
+        QTest::newRow("a by AA, case does not matter") << "A-a" << 0 << 0 << "a" << "AA" << "AA-AA" << 2 << "i";
+        QTest::newRow("a by ab, case does not matter") << "aA" << 0 << 0 << "a" << "ab" << "abab" << 2 << "i";
+        QTest::newRow("Cyrillic, case does not matter") << "Да, да, ДА" << 0 << 0 << "да" << "нет" << "нет, нет, нет" << 3 << "i";
+        QTest::newRow("case matters") << "Да, да, ДА" << 0 << 0 << "да" << "нет" << "Да, нет, ДА" << 0 << "";
+        QTest::newRow("whole words") << "cat concat cat" << 0 << 0 << "cat" << "dog" << "dog concat dog" << 3 << "w";
+        QTest::newRow("whole words, case does not matter") << "Cat concat CAT cat_" << 0 << 0 << "cat" << "cat cat" << "cat cat concat cat cat cat_" << 7 << "iw";
+        QTest::newRow("selection in other case") << "x-X" << 2 << 1 << "x" << "y" << "y-y" << 3 << "i";
         // clang-format on
         QTest::newRow("nothing found") << "abc" << 1 << 1 << "x"
                                        << "y"
-                                       << "abc" << -1;
+                                       << "abc" << -1 << "";
     }
 
     void replaceAll() {
@@ -395,10 +697,12 @@ private slots:
         QFETCH(QString, with);
         QFETCH(QString, result);
         QFETCH(int, caret);
+        QFETCH(QString, flags);
         Messages m;
         setText(text);
         select(selStart, selLength);
         editor()->document()->setModified(false);
+        setReplaceOptions(flags);
         replaceClick(what, with, true);
         QCOMPARE(editor()->Text(), result);
         // Every replace-all ends with the one warning of the search that fails.
