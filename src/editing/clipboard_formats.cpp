@@ -88,7 +88,8 @@ void moveIndentsToMargins(QTextDocument &document) {
         if (!list && levels == 0)
             continue;
         formats::ParagraphIndents indents;
-        indents.left = formats::pixelsToTwips(format.leftMargin() + levels * document.indentWidth());
+        indents.left =
+            formats::pixelsToTwips(format.leftMargin() + levels * document.indentWidth());
         indents.right = formats::pixelsToTwips(format.rightMargin());
         // A list's mark goes in the first line's indent, as files have it.
         constexpr int kMarkRoom = 360;

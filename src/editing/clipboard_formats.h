@@ -41,8 +41,7 @@ class SelectionMimeData : public QMimeData {
 
 public:
     SelectionMimeData(std::unique_ptr<QMimeData> qtData, const QTextDocumentFragment &selection,
-                      const QTextDocument *source, const QFont &baseFont,
-                      const QColor &baseColor);
+                      const QTextDocument *source, const QFont &baseFont, const QColor &baseColor);
     ~SelectionMimeData() override;
 
     QStringList formats() const override;

@@ -32,8 +32,8 @@ int paintedTwips(const SheetEditor &editor, int blockNumber, int line) {
     QTextDocument *doc = editor.document();
     doc->documentLayout()->documentSize();
     const QTextBlock block = doc->findBlockByNumber(blockNumber);
-    const qreal x = block.layout()->position().x() + block.layout()->lineAt(line).x() -
-                    doc->documentMargin();
+    const qreal x =
+        block.layout()->position().x() + block.layout()->lineAt(line).x() - doc->documentMargin();
     return velto::formats::pixelsToTwips(x);
 }
 
@@ -197,8 +197,8 @@ private slots:
         QVERIFY(copied->hasFormat("text/rtf"));
         QCOMPARE(copied->text(), QString("bold"));
         QTextDocument back;
-        QVERIFY(readRtf(copied->data("text/rtf"), back, editor_->document()->defaultFont(),
-                        Qt::black));
+        QVERIFY(
+            readRtf(copied->data("text/rtf"), back, editor_->document()->defaultFont(), Qt::black));
         QCOMPARE(back.toPlainText(), QString("bold"));
         QTextCursor cursor(&back);
         cursor.setPosition(2);
