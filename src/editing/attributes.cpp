@@ -3,6 +3,7 @@
 #include "editing/sheet_editor.h"
 #include "formats/document_properties.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -265,20 +266,49 @@ struct Indents {
     bool operator==(const Indents &) const = default;
 };
 
-// The one place where the editor's indents meet Qt's block format: Qt's left
-// margin holds every line, its text indent moves the first line.
+// The editor counts a paragraph's first line from the margin and the other
+// lines from the first; files count the other lines from the margin and the
+// first from them (see formats::ParagraphIndents, which also says how a list
+// item's indents are laid out).
 Indents indentsOf(const QTextBlockFormat &format) {
-    const int margin = formats::pixelsToTwips(format.leftMargin());
-    const int textIndent = formats::pixelsToTwips(format.textIndent());
-    return {margin + textIndent, -textIndent, formats::pixelsToTwips(format.rightMargin())};
+    const formats::ParagraphIndents written = formats::paragraphIndents(format);
+    const int room =
+        format.objectIndex() >= 0
+            ? formats::pixelsToTwips(format.doubleProperty(formats::ListNumberRoomProperty))
+            : 0;
+    return {written.left + written.first, -(written.first + room), written.right};
 }
 
-void setIndents(QTextBlockFormat &format, const Indents &indents) {
+// A number is drawn before its item's text like a bullet; the numbering tab
+// keeps 18 points for it, however small the item's own left indent is. The
+// room is laid out and written as part of the indents, and left out of those
+// the editor reports.
+constexpr int kNumberingTab = 360;
+
+void setIndents(QTextBlockFormat &format, const Indents &indents, bool inList, bool numbered) {
+    const int room = inList && numbered ? std::max(0, kNumberingTab - indents.left) : 0;
+    formats::setParagraphIndents(
+        format, {indents.first + indents.left + room, -indents.left - room, indents.right}, inList);
+    if (room)
+        format.setProperty(formats::ListNumberRoomProperty, formats::twipsToPixels(room));
+    else
+        format.clearProperty(formats::ListNumberRoomProperty);
+}
+
+bool isNumbered(const QTextDocument *document, const QTextBlockFormat &format) {
+    const auto *list = qobject_cast<const QTextList *>(document->object(format.objectIndex()));
+    if (!list)
+        return false;
+    const QTextListFormat::Style style = list->format().style();
+    return style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
+           style != QTextListFormat::ListSquare;
+}
+
+void changeIndents(const QTextDocument *document, QTextBlockFormat &format,
+                   const Indents &indents) {
     if (indentsOf(format) == indents)
         return;  // writing the same values would still count as a change
-    format.setLeftMargin(formats::twipsToPixels(indents.first + indents.left));
-    format.setTextIndent(formats::twipsToPixels(-indents.left));
-    format.setRightMargin(formats::twipsToPixels(indents.right));
+    setIndents(format, indents, format.objectIndex() >= 0, isNumbered(document, format));
 }
 
 int twipsToWholePoints(int twips) {
@@ -366,26 +396,22 @@ void ParagraphAttributes::setNumbering(Numbering numbering) {
     QTextDocument *document = editor_->document();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
+    // Indents as shown now: joining or leaving a list moves the first-line
+    // indent between Qt's text indent and the list mark's property.
+    QHash<int, Indents> shown;
+    for (const QTextBlock &block : editor_->selectedBlocks())
+        shown.insert(block.blockNumber(), indentsOf(block.blockFormat()));
     if (numbering == Numbering::None) {
-        editor_->changeSelectedBlocks([](QTextBlock, QTextBlockFormat &format) {
-            Indents indents = indentsOf(format);
+        editor_->changeSelectedBlocks([&shown](QTextBlock block, QTextBlockFormat &format) {
+            Indents indents = shown.value(block.blockNumber());
             indents.left = 0;
-            setIndents(format, indents);
             format.setObjectIndex(-1);  // leaves its list
+            setIndents(format, indents, false, false);
             if (format.indent() != 0)
                 format.setIndent(0);
         });
         cursor.endEditBlock();
         return;
-    }
-    if (numbering == Numbering::Bullet) {
-        editor_->changeSelectedBlocks([](QTextBlock, QTextBlockFormat &format) {
-            Indents indents = indentsOf(format);
-            if (indents.left < 10 * 20) {
-                indents.left = 10 * 20;
-                setIndents(format, indents);
-            }
-        });
     }
 
     const QTextListFormat::Style style = listStyleFor(numbering);
@@ -407,9 +433,15 @@ void ParagraphAttributes::setNumbering(Numbering numbering) {
         QTextCursor at(blocks.first());
         list = at.createList(format);
     }
-    editor_->changeSelectedBlocks([list](QTextBlock, QTextBlockFormat &format) {
-        format.setObjectIndex(list->objectIndex());
-    });
+    const bool bullet = numbering == Numbering::Bullet;
+    editor_->changeSelectedBlocks(
+        [list, &shown, bullet](QTextBlock block, QTextBlockFormat &format) {
+            Indents indents = shown.value(block.blockNumber());
+            if (bullet)
+                indents.left = std::max(indents.left, 10 * 20);
+            format.setObjectIndex(list->objectIndex());
+            setIndents(format, indents, true, !bullet);
+        });
     cursor.endEditBlock();
 }
 
@@ -426,26 +458,29 @@ int ParagraphAttributes::RightIndent() const {
 }
 
 void ParagraphAttributes::setFirstIndent(int points) {
-    editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
+    const QTextDocument *document = editor_->document();
+    editor_->changeSelectedBlocks([points, document](QTextBlock, QTextBlockFormat &format) {
         Indents indents = indentsOf(format);
         indents.first = pointsToTwips(points);
-        setIndents(format, indents);
+        changeIndents(document, format, indents);
     });
 }
 
 void ParagraphAttributes::setLeftIndent(int points) {
-    editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
+    const QTextDocument *document = editor_->document();
+    editor_->changeSelectedBlocks([points, document](QTextBlock, QTextBlockFormat &format) {
         Indents indents = indentsOf(format);
         indents.left = pointsToTwips(points);
-        setIndents(format, indents);
+        changeIndents(document, format, indents);
     });
 }
 
 void ParagraphAttributes::setRightIndent(int points) {
-    editor_->changeSelectedBlocks([points](QTextBlock, QTextBlockFormat &format) {
+    const QTextDocument *document = editor_->document();
+    editor_->changeSelectedBlocks([points, document](QTextBlock, QTextBlockFormat &format) {
         Indents indents = indentsOf(format);
         indents.right = pointsToTwips(points);
-        setIndents(format, indents);
+        changeIndents(document, format, indents);
     });
 }
 

@@ -1,21 +1,26 @@
 #include "editing/sheet_editor.h"
 
 #include "common/error.h"
+#include "editing/clipboard_formats.h"
 #include "editing/incremental_layout.h"
 #include "editing/length_limit.h"
 #include "editing/link_decorator.h"
 #include "editing/menu_shortcut_filter.h"
 #include "editing/thick_underline_painter.h"
 #include "formats/document_properties.h"
+#include "formats/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QUrl>
 #include <QVariant>
@@ -47,6 +52,7 @@ SheetEditor::SheetEditor(QWidget *parent)
     auto *layout = new IncrementalLayout(document());
     document()->setDocumentLayout(layout);
     followPlacedAhead(layout);
+    formats::prepareDocument(*document());
     setAcceptRichText(true);
     setTabChangesFocus(false);  // Tab inserts a tab character
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -444,14 +450,106 @@ void SheetEditor::ClearSelection() {
     setTextCursor(cursor);
 }
 
+QMimeData *SheetEditor::createMimeDataFromSelection() const {
+    std::unique_ptr<QMimeData> qtData(QTextEdit::createMimeDataFromSelection());
+    return new SelectionMimeData(std::move(qtData), textCursor().selection(), document(),
+                                 document()->defaultFont(), defaultTextColor());
+}
+
+bool SheetEditor::canInsertFromMimeData(const QMimeData *source) const {
+    if (!source)
+        return false;
+    if (!plainTextMode_) {
+        for (const QString &type : rtfMimeTypes())
+            if (source->hasFormat(type))
+                return true;
+    }
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
 void SheetEditor::insertFromMimeData(const QMimeData *source) {
     if (!source || isReadOnly())
         return;
+    // A plain-text sheet pastes as it always did.
+    if (!plainTextMode_) {
+        if (const std::optional<QByteArray> rtf = rtfOf(*source)) {
+            QTextDocument incoming;
+            formats::readRtf(*rtf, incoming, document()->defaultFont(), defaultTextColor());
+            adoptPictures(incoming);
+            insertPasted(incoming);
+            return;
+        }
+    }
+    const QString richFormat = QStringLiteral("application/x-qrichtext");
+    if (acceptRichText() && (source->hasFormat(richFormat) || source->hasHtml())) {
+        const QString html = source->hasFormat(richFormat)
+                                 ? QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                                       QString::fromUtf8(source->data(richFormat))
+                                 : source->html();
+        QTextDocument incoming;
+        QTextCursor(&incoming).insertFragment(QTextDocumentFragment::fromHtml(html, document()));
+        flattenTables(incoming);
+        moveIndentsToMargins(incoming);
+        insertPasted(incoming);
+        return;
+    }
     const std::optional<QString> cut = lengthLimit_->cutToFit(*source);
     if (!cut)
         QTextEdit::insertFromMimeData(source);
     else if (!cut->isEmpty())
         insertAsEdit(*cut);
+}
+
+void SheetEditor::insertPasted(QTextDocument &incoming) {
+    const qint64 room = lengthLimit_->room();
+    if (editorLength(incoming) > room) {
+        const QString fitting = fitText(incoming.toPlainText(), room);
+        if (fitting.isEmpty())
+            QApplication::beep();
+        else
+            insertAsEdit(fitting);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertFragment(QTextDocumentFragment(&incoming));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void SheetEditor::adoptPictures(QTextDocument &incoming) {
+    struct Found {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Found> pictures;
+    for (QTextBlock block = incoming.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                pictures.append({fragment.position(), fragment.length(),
+                                 fragment.charFormat().toImageFormat()});
+        }
+    }
+    int serial = 1;
+    QTextCursor cursor(&incoming);
+    for (Found &picture : pictures) {
+        const QVariant image =
+            incoming.resource(QTextDocument::ImageResource, QUrl(picture.format.name()));
+        while (
+            document()
+                ->resource(QTextDocument::ImageResource, QUrl(formats::pictureResourceName(serial)))
+                .isValid())
+            ++serial;
+        const QString name = formats::pictureResourceName(serial);
+        document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        picture.format.setName(name);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
 }
 
 QVariant SheetEditor::loadResource(int type, const QUrl &name) {
@@ -601,7 +699,19 @@ void SheetEditor::mergeSelectionFormat(const QTextCharFormat &modifier) {
     QTextCursor cursor = textCursor();
     if (cursor.hasSelection() && !changesSelection(modifier))
         return;  // Qt would record the same values as a change
+    cursor.beginEditBlock();
     cursor.mergeCharFormat(modifier);
+    if (cursor.hasSelection()) {
+        // A paragraph's own format, in which Qt draws its list mark, is that
+        // of the break before it: Qt changes it for every paragraph the
+        // selection enters across a break, and here also for the first one
+        // when the selection starts with it.
+        QTextCursor start(document());
+        start.setPosition(cursor.selectionStart());
+        if (start.atBlockStart())
+            start.mergeBlockCharFormat(modifier);
+    }
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 

@@ -157,6 +157,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Copy offers RTF beside Qt's formats. A paste in a rich-text sheet
+    // takes RTF first, read as files are; pasted HTML has its tables turned
+    // into tab-separated paragraphs and its list indents into margins, as
+    // they will be saved. Either is one step of the undo history.
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     // Pictures come only from the document itself (files it was loaded from,
     // pictures pasted as data) and from data: addresses; a picture named by a
@@ -172,6 +178,12 @@ private:
     // Qt's spelling of text given with "\r\n" and "\v" breaks.
     static QString toDocumentText(const QString &text);
     void insertAsEdit(const QString &text);
+    // Inserts a document built from pasted data, or its plain text cut to
+    // MaxLength when it does not fit.
+    void insertPasted(QTextDocument &incoming);
+    // Gives the pictures of a document read for a paste names of their own
+    // among this document's pictures, and hands their images over.
+    void adoptPictures(QTextDocument &incoming);
     void emitEdited();
     void followPlacedAhead(IncrementalLayout *layout);
 

@@ -117,6 +117,47 @@ bool isEditorListStyle(QTextListFormat::Style style) {
     }
 }
 
+ParagraphIndents paragraphIndents(const QTextBlockFormat &format) {
+    ParagraphIndents indents;
+    indents.left = pixelsToTwips(format.leftMargin());
+    indents.right = pixelsToTwips(format.rightMargin());
+    // A paragraph that Qt itself took out of its list keeps the property;
+    // only a list item's counts.
+    const bool marker = format.objectIndex() >= 0 && format.hasProperty(ListMarkerIndentProperty);
+    indents.first = pixelsToTwips(marker ? format.doubleProperty(ListMarkerIndentProperty)
+                                         : format.textIndent());
+    return indents;
+}
+
+namespace {
+
+// Zero is left unset, as in a paragraph that never had the property: two
+// formats that look the same then compare equal.
+void setPixels(QTextBlockFormat &format, int property, int twips) {
+    if (twips)
+        format.setProperty(property, twipsToPixels(twips));
+    else
+        format.clearProperty(property);
+}
+
+}  // namespace
+
+void setParagraphIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool inList) {
+    setPixels(format, QTextFormat::BlockLeftMargin, indents.left);
+    setPixels(format, QTextFormat::BlockRightMargin, indents.right);
+    if (inList) {
+        format.clearProperty(QTextFormat::TextIndent);
+        setPixels(format, ListMarkerIndentProperty, indents.first);
+    } else {
+        setPixels(format, QTextFormat::TextIndent, indents.first);
+        format.clearProperty(ListMarkerIndentProperty);
+    }
+}
+
+void prepareDocument(QTextDocument &document) {
+    document.setIndentWidth(0);
+}
+
 QString pictureResourceName(int serial) {
     return QStringLiteral("velto-picture:%1").arg(serial);
 }

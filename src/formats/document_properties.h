@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextFormat>
 #include <QTextImageFormat>
 #include <QTextListFormat>
@@ -32,6 +33,13 @@ enum PropertyId : int {
     // bitmaps, hundredths of a millimetre for metafiles.
     PictureSourceWidthProperty,
     PictureSourceHeightProperty,
+    // qreal, pixels: where a list paragraph's first line, its marker, starts
+    // from the paragraph's left margin (see ParagraphIndents).
+    ListMarkerIndentProperty,
+    // qreal, pixels: how far the editor moved a numbered item's text past its
+    // left indent, so that the number keeps the numbering tab's room before
+    // it. Included in the indents above; the editor's own indents leave it out.
+    ListNumberRoomProperty,
 };
 
 // The underline kinds of the editor; the numbers are those of the rich-edit
@@ -78,6 +86,31 @@ inline qreal twipsToPixels(qreal twips) {
 inline int pixelsToTwips(qreal pixels) {
     return qRound(pixels * 15.0);
 }
+
+// A paragraph's indents as files write them, in twips: left (\\li) is where
+// the text of every line but the first starts, first (\\fi) moves the first
+// line from there, right (\\ri) is the distance from the right margin.
+//
+// A list paragraph is laid out as readers of such files do: its text starts
+// at the left indent on every line, the first one too, and its marker sits
+// in the room the first-line indent leaves before it. Qt draws a list's
+// marker just before the first line's text and adds its own list indent, so
+// the document's indent width is 0 (prepareDocument()), such a paragraph's
+// Qt text indent is 0, and its first-line indent is kept in
+// ListMarkerIndentProperty.
+struct ParagraphIndents {
+    int left = 0;
+    int first = 0;
+    int right = 0;
+
+    bool operator==(const ParagraphIndents &) const = default;
+};
+ParagraphIndents paragraphIndents(const QTextBlockFormat &format);
+// `inList` says whether the paragraph is (or is about to be) a list item.
+void setParagraphIndents(QTextBlockFormat &format, const ParagraphIndents &indents, bool inList);
+// Gives a document the layout the indents above assume: nothing beyond the
+// paragraphs' own margins indents a list or a paragraph.
+void prepareDocument(QTextDocument &document);
 
 // Bullets and the five numbering kinds of the editor, as Qt list styles.
 // Anything else a list may carry is written as decimal numbering.

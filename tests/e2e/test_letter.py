@@ -45,7 +45,8 @@ def list_number_format(rtf, paragraph):
 
 def bold_at(paragraph, word):
     """Whether the last bold switch before `word` turned bold on."""
-    before = paragraph[:paragraph.index(word)]
+    # An item's mark group has a look of its own, which ends with the group.
+    before = re.sub(r"\{\\listtext[^{}]*\}", "", paragraph[:paragraph.index(word)])
     switches = re.findall(r"\\(b0?|plain)(?![a-z0-9])", before)
     return bool(switches) and switches[-1] == "b"
 
@@ -68,7 +69,7 @@ class Letter(harness.Journey):
             self.assertEqual(list_number_format(rtf, paragraph), 23,
                              "%r is not a bulleted item" % item)
             # The mark readers without lists show instead.
-            self.assertRegex(paragraph, r"\{\\listtext\\f\d+ \\'b7\\tab\}")
+            self.assertRegex(paragraph, r"\{\\listtext\\plain\\f\d+[^ ]* \\'b7\\tab\}")
             self.assertNotRegex(paragraph, r"\\qc(?![a-z])")
             self.assertFalse(bold_at(paragraph, item), "%r is bold" % item)
 

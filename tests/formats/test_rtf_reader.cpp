@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(style(9), int(QTextListFormat::ListDisc));
         QVERIFY(blocks[9].textList() != blocks[0].textList());
         QCOMPARE(pixelsToTwips(blocks[0].blockFormat().leftMargin()), 720);
-        QCOMPARE(pixelsToTwips(blocks[0].blockFormat().textIndent()), -360);
+        QCOMPARE(paragraphIndents(blocks[0].blockFormat()).first, -360);
     }
 
     void pictures() {

@@ -662,14 +662,20 @@ private slots:
         const QByteArray rtf = writeRtf(doc, baseFont(), baseColor);
         QVERIFY2(!rtf.contains("\\pntext") && !rtf.contains("\\pn"), rtf.constData());
         QVERIFY2(!rtf.contains("{\\*\\listtext"), rtf.constData());
-        QVERIFY2(rtf.contains("\\ls1\\plain\\f0\\fs20\\cf1 {\\listtext\\f0 1.\\tab}one\\par"),
+        QVERIFY2(
+            rtf.contains(
+                "\\ls1\\plain\\f0\\fs20\\cf1 {\\listtext\\plain\\f0\\fs20\\cf1 1.\\tab}one\\par"),
+            rtf.constData());
+        QVERIFY2(rtf.contains("\\ls2\\ilvl1\\plain\\f0\\fs20\\cf1 "
+                              "{\\listtext\\plain\\f0\\fs20\\cf1 1.\\tab}inner"),
                  rtf.constData());
-        QVERIFY2(rtf.contains("\\ls2\\ilvl1\\plain\\f0\\fs20\\cf1 {\\listtext\\f0 1.\\tab}inner"),
+        QVERIFY2(rtf.contains(
+                     "\\ls1\\plain\\f0\\fs20\\cf1 {\\listtext\\plain\\f0\\fs20\\cf1 2.\\tab}two"),
                  rtf.constData());
-        QVERIFY2(rtf.contains("\\ls1\\plain\\f0\\fs20\\cf1 {\\listtext\\f0 2.\\tab}two"),
-                 rtf.constData());
-        QVERIFY2(rtf.contains("\\ls3\\plain\\f0\\fs20\\cf1 {\\listtext\\f1 \\'b7\\tab}dot"),
-                 rtf.constData());
+        QVERIFY2(
+            rtf.contains(
+                "\\ls3\\plain\\f0\\fs20\\cf1 {\\listtext\\plain\\f1\\fs20\\cf1 \\'b7\\tab}dot"),
+            rtf.constData());
         // The nested list has nine levels, its own numbered by itself.
         const qsizetype second = rtf.indexOf("{\\list\\listtemplateid2");
         const QByteArray nested = rtf.mid(second, rtf.indexOf("\\listid2}", second) - second);

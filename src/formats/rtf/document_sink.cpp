@@ -109,12 +109,7 @@ void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, cons
     format.setAlignment(para.align == 1   ? Qt::AlignHCenter
                         : para.align == 2 ? Qt::AlignRight
                                           : Qt::AlignLeft);
-    if (para.left)
-        format.setLeftMargin(twipsToPixels(para.left));
-    if (para.first)
-        format.setTextIndent(twipsToPixels(para.first));
-    if (para.right)
-        format.setRightMargin(twipsToPixels(para.right));
+    setParagraphIndents(format, {para.left, para.first, para.right}, list.key != 0);
     if (para.rtl)
         format.setLayoutDirection(Qt::RightToLeft);
     // Setting a paragraph's format is a change of its own to the document;
@@ -123,8 +118,20 @@ void DocumentSink::endParagraph(const ParaState &para, const ListRef &list, cons
         cursor_.setBlockFormat(format);
         openedBlockFormat_ = format;
     }
-    if (empty)
+    if (list.key != 0) {
+        // Qt draws an item's mark in the paragraph's character format. A
+        // bullet's mark is written in a symbol font, which typing into the
+        // empty item must not take.
+        CharState look = list.hasMarkLook ? list.markLook : mark;
+        if (list.style == QTextListFormat::ListDisc || list.style == QTextListFormat::ListCircle ||
+            list.style == QTextListFormat::ListSquare) {
+            look.font = mark.font;
+            look.codePage = mark.codePage;
+        }
+        cursor_.setBlockCharFormat(formatFor(look));
+    } else if (empty) {
         cursor_.setBlockCharFormat(formatFor(mark));
+    }
     if (list.key != 0) {
         const auto it = lists_.constFind(list.key);
         if (it != lists_.constEnd() && *it) {

@@ -97,6 +97,12 @@ void Parser::textChar(char16_t ch) {
         ch = 0xFFFD;
     const Group &group = top();
     if (group.dest == Dest::MarkText) {
+        // The mark's own look follows \listtext inside its group.
+        if (markText_.isEmpty()) {
+            markState_ = group.ch;
+            markLook_ = group.ch;
+            markLookSeen_ = true;
+        }
         if (markText_.size() < 256)
             markText_.append(QChar(ch));
         return;
@@ -370,6 +376,11 @@ void Parser::endParagraph(bool always) {
     } else {
         lastWasPn_ = false;
     }
+    if (markLookSeen_ && list.key != 0) {
+        list.hasMarkLook = true;
+        list.markLook = markLook_;
+    }
+    markLookSeen_ = false;
     sink_.endParagraph(para, list, top().ch, !paragraphStarted_);
     paragraphStarted_ = false;
     cellTab_ = false;

@@ -156,6 +156,9 @@ private:
     QString markText_;
     CharState markState_;
     bool markPending_ = false;
+    // The look of the current paragraph's mark, from its first character.
+    bool markLookSeen_ = false;
+    CharState markLook_;
 
     // Table parsing.
     int fontId_ = 0;

@@ -1,5 +1,6 @@
 #include "formats/rtf/reader.h"
 
+#include "formats/document_properties.h"
 #include "formats/rtf/document_sink.h"
 #include "formats/rtf/parser.h"
 #include "formats/rtf/text_sink.h"
@@ -26,6 +27,7 @@ bool readRtf(const QByteArray &data, QTextDocument &document, const QFont &baseF
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     document.clear();
+    prepareDocument(document);
     {
         // One edit for the whole read: outside an edit, every insertion
         // also works out the caret's x in its paragraph, which lays the

@@ -67,6 +67,9 @@ struct ListRef {
     int key = 0;  // 0: not a list the editor can show
     QTextListFormat::Style style = QTextListFormat::ListDecimal;
     int level = 0;
+    // The look of the item's mark as its \listtext or \pntext gave it.
+    bool hasMarkLook = false;
+    CharState markLook;
 };
 
 // A picture as read: its bytes, the words naming its format, and its sizes.

@@ -521,15 +521,13 @@ void Writer::writeParagraphFormat(const QTextBlock &block) {
         out_.append("\\qj");
     else
         out_.append("\\ql");
-    const int left = pixelsToTwips(format.leftMargin());
-    const int first = pixelsToTwips(format.textIndent());
-    const int right = pixelsToTwips(format.rightMargin());
-    if (left)
-        controlNumber("\\li", left);
-    if (first)
-        controlNumber("\\fi", first);
-    if (right)
-        controlNumber("\\ri", right);
+    const ParagraphIndents indents = paragraphIndents(format);
+    if (indents.left)
+        controlNumber("\\li", indents.left);
+    if (indents.first)
+        controlNumber("\\fi", indents.first);
+    if (indents.right)
+        controlNumber("\\ri", indents.right);
     if (QTextList *list = block.textList()) {
         controlNumber("\\ls", listIndex_.value(list));
         if (listLevel(list) > 0)
@@ -547,13 +545,29 @@ void Writer::writeListMarks(const QTextBlock &block) {
     const int number = list->itemNumber(block) + 1;
     const QByteArray mark =
         bullet ? QByteArray("\\'b7") : numberText(style, number).toLatin1() + '.';
-    const QByteArray font = "\\f" + QByteArray::number(bullet ? symbolFont_ : written_.font);
+    // The mark is drawn in the paragraph's own character format: its colour,
+    // size and style go into the group, and so does its font for numbers.
+    RunLook look = lookOf(block.charFormat());
+    if (bullet)
+        look.font = symbolFont_;
+    look.underline = UnderlineKind::None;
+    look.underlineColor = 0;
+    look.highlight = 0;
+    look.offset = 0;
+    look.script = 0;
     // The list itself is \ls and \ilvl. Readers without lists show this
-    // group's text as the item's mark, readers with lists drop it. The older
-    // \pn form is not written beside it: readers that take both let it
-    // override \ls and then show bullets for numbers, and number nested and
-    // separate lists straight through.
-    out_.append("{\\listtext" + font + ' ' + mark + "\\tab}");
+    // group's text as the item's mark, readers with lists drop it but read
+    // its look as the mark's. The older \pn form is not written beside it:
+    // readers that take both let it override \ls and then show bullets for
+    // numbers, and number nested and separate lists straight through.
+    const RunLook outer = written_;
+    const bool outerValid = lookValid_;
+    out_.append("{\\listtext");
+    lookValid_ = false;
+    writeLook(look);
+    out_.append(mark + "\\tab}");
+    written_ = outer;
+    lookValid_ = outerValid;
 }
 
 void Writer::writeParagraph(const QTextBlock &block) {
