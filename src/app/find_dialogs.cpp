@@ -1,4 +1,5 @@
 #include "app/find_dialogs.h"
+#include "shell/window_frames.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -14,8 +15,7 @@ namespace velto::app {
 
 namespace {
 
-constexpr Qt::WindowFlags kFlags =
-    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint;
+const Qt::WindowFlags kFlags = frameFlags(Frame::Dialog) | Qt::MSWindowsFixedSizeDialogHint;
 
 QLineEdit *field(QWidget *parent, const char *name, const QString &label, QFormLayout *form) {
     auto *edit = new QLineEdit(parent);
