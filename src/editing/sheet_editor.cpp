@@ -5,6 +5,7 @@
 #include "editing/incremental_layout.h"
 #include "editing/length_limit.h"
 #include "editing/link_decorator.h"
+#include "editing/list_mark_painter.h"
 #include "editing/menu_shortcut_filter.h"
 #include "editing/thick_underline_painter.h"
 #include "formats/document_properties.h"
@@ -46,7 +47,8 @@ SheetEditor::SheetEditor(QWidget *parent)
     : QTextEdit(parent),
       lengthLimit_(new LengthLimit(this)),
       menuShortcuts_(new MenuShortcutFilter(this)),
-      thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this)) {
+      thickUnderlines_(std::make_unique<ThickUnderlinePainter>(this)),
+      listMarks_(std::make_unique<ListMarkPainter>(this)) {
     // Before anything lays the document out: an edit inside one paragraph
     // then costs that paragraph, not the rest of the document.
     auto *layout = new IncrementalLayout(document());
@@ -666,6 +668,7 @@ void SheetEditor::paintEvent(QPaintEvent *e) {
         links_->prepare(e->rect());
     QTextEdit::paintEvent(e);
     thickUnderlines_->paint(e->rect());
+    listMarks_->paint(e->rect());
 }
 
 // ---------------------------------------------------------------------------

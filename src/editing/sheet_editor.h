@@ -19,6 +19,7 @@ class IncrementalLayout;
 class LengthLimit;
 class LinkDecorator;
 class MenuShortcutFilter;
+class ListMarkPainter;
 class ThickUnderlinePainter;
 
 // The editing control of one sheet.
@@ -44,7 +45,7 @@ class ThickUnderlinePainter;
 // Concerns beside the editor's own model are decorators attached to it, each
 // in a class of its own: MenuShortcutFilter and LengthLimit filter its key
 // events, LinkDecorator (once link detection is on) its viewport's mouse
-// events, and ThickUnderlinePainter paints over its text.
+// events, and ThickUnderlinePainter and ListMarkPainter paint over its text.
 class SheetEditor : public QTextEdit {
     Q_OBJECT
 
@@ -218,6 +219,7 @@ private:
     MenuShortcutFilter *menuShortcuts_ = nullptr;
     LinkDecorator *links_ = nullptr;
     std::unique_ptr<ThickUnderlinePainter> thickUnderlines_;
+    std::unique_ptr<ListMarkPainter> listMarks_;
 };
 
 }  // namespace velto::editing

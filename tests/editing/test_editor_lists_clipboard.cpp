@@ -129,28 +129,25 @@ private slots:
         QCOMPARE(save(), rtf);
     }
 
-    // The mark of a list item keeps its colour and size through a file.
-    // Qt draws numbers in that colour; bullets it draws in the text colour
-    // of the palette, so for them the format is what is compared.
+    // The mark of a list item keeps its colour and size through a file, and
+    // is painted in that colour before and after.
     void listMarkLookRoundTrip_data() {
         QTest::addColumn<Numbering>("numbering");
-        QTest::addColumn<bool>("drawnInColour");
-        QTest::newRow("bullet") << Numbering::Bullet << false;
-        QTest::newRow("decimal") << Numbering::Decimal << true;
+        QTest::newRow("bullet") << Numbering::Bullet;
+        QTest::newRow("decimal") << Numbering::Decimal;
     }
     void listMarkLookRoundTrip() {
         QFETCH(Numbering, numbering);
-        QFETCH(bool, drawnInColour);
         fill("one\r\ntwo");
         editor_->SelectAll();
         editor_->SelAttributes().setColor(Qt::red);
         editor_->SelAttributes().setSize(16);
         editor_->Paragraph().setNumbering(numbering);
         editor_->setSelStart(0);
-        QCOMPARE(redMarks(), drawnInColour ? 2 : 0);
+        QCOMPARE(redMarks(), 2);
 
         reopen(save());
-        QCOMPARE(redMarks(), drawnInColour ? 2 : 0);
+        QCOMPARE(redMarks(), 2);
         for (QTextBlock block = editor_->document()->begin(); block.isValid();
              block = block.next()) {
             QVERIFY(block.textList());
