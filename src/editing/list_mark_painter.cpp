@@ -11,8 +11,6 @@
 #include <QTextLayout>
 #include <QTextList>
 
-#include <algorithm>
-
 namespace velto::editing {
 
 namespace {
@@ -28,21 +26,11 @@ bool isBulletList(const QTextFormat &format) {
 
 }  // namespace
 
-ListMarkPainter::ListMarkPainter(const QTextEdit *editor) : editor_(editor) {}
-
-bool ListMarkPainter::documentHasBulletList() {
-    // The document's formats are few and shared while none is added, so
-    // this comparison is immediate on most repaints.
-    const QList<QTextFormat> formats = editor_->document()->allFormats();
-    if (formats != formatsSeen_) {
-        bulletsSeen_ = std::any_of(formats.cbegin(), formats.cend(), isBulletList);
-        formatsSeen_ = formats;
-    }
-    return bulletsSeen_;
-}
+ListMarkPainter::ListMarkPainter(const QTextEdit *editor)
+    : editor_(editor), bulletLists_(isBulletList) {}
 
 void ListMarkPainter::paint(const QRect &area) {
-    if (!documentHasBulletList())
+    if (!bulletLists_.in(*editor_->document()))
         return;
     const QTextDocument *document = editor_->document();
     const QPointF offset(-editor_->horizontalScrollBar()->value(),
@@ -81,8 +69,8 @@ void ListMarkPainter::paint(const QRect &area) {
             qreal xoff = metrics.horizontalAdvance(QLatin1Char(' '));
             if (!rightToLeft)
                 xoff = -xoff - size;
-            const QRectF mark = QRectF(pos, QSizeF(size, size))
-                                    .translated(xoff, metrics.height() / 2 - size / 2);
+            const QRectF mark =
+                QRectF(pos, QSizeF(size, size)).translated(xoff, metrics.height() / 2 - size / 2);
             // Qt's mark goes first, so that no dark rim of it shows.
             const QTextBlockFormat paragraph = block.blockFormat();
             painter.fillRect(mark.adjusted(-1, -1, 1, 1),

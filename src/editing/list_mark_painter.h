@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QTextFormat>
+#include "editing/format_presence.h"
 
 class QRect;
 class QTextEdit;
@@ -24,11 +23,8 @@ public:
     void paint(const QRect &area);
 
 private:
-    bool documentHasBulletList();
-
     const QTextEdit *editor_;
-    QList<QTextFormat> formatsSeen_;
-    bool bulletsSeen_ = false;
+    FormatPresence bulletLists_;
 };
 
 }  // namespace velto::editing

@@ -26,22 +26,11 @@ bool isThick(const QTextFormat &format) {
 
 }  // namespace
 
-ThickUnderlinePainter::ThickUnderlinePainter(const QTextEdit *editor) : editor_(editor) {}
-
-bool ThickUnderlinePainter::documentHasThickUnderline() {
-    // Every run's format is in this list, which is short. While the document
-    // adds no format the list stays shared with the copy kept here, so the
-    // comparison is immediate; any change makes it compare element-wise.
-    const QList<QTextFormat> formats = editor_->document()->allFormats();
-    if (formats != formatsSeen_) {
-        thickSeen_ = std::any_of(formats.cbegin(), formats.cend(), isThick);
-        formatsSeen_ = formats;
-    }
-    return thickSeen_;
-}
+ThickUnderlinePainter::ThickUnderlinePainter(const QTextEdit *editor)
+    : editor_(editor), thick_(isThick) {}
 
 void ThickUnderlinePainter::paint(const QRect &area) {
-    if (!documentHasThickUnderline())
+    if (!thick_.in(*editor_->document()))
         return;
     const QTextDocument *document = editor_->document();
     const QPointF offset(-editor_->horizontalScrollBar()->value(),

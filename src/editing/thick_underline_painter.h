@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QTextFormat>
+#include "editing/format_presence.h"
 
 class QRect;
 class QTextBlock;
@@ -24,13 +23,8 @@ public:
     void paint(const QRect &area);
 
 private:
-    bool documentHasThickUnderline();
-
     const QTextEdit *editor_;
-    // The document's formats when last looked at, and whether one of them
-    // is a thick underline.
-    QList<QTextFormat> formatsSeen_;
-    bool thickSeen_ = false;
+    FormatPresence thick_;
 };
 
 }  // namespace velto::editing

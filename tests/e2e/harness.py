@@ -577,6 +577,18 @@ class Program:
                    what or "the editor's text %r" % expected)
         return editor
 
+    def make_bold(self, editor):
+        """Makes the selection bold by the toolbar's style button, whose menu
+        a screen reader does not see: it is walked with the arrow keys while
+        open. Returns once the text at the selection's start is bold."""
+        style = self.button("Стиль шрифта")
+        self.click(style)
+        wait_until(lambda: has_state(style, pyatspi.STATE_PRESSED), "the style menu to open")
+        self.desktop.key("Down", "Down", "Return")  # Обычный, Жирный
+        start = editor.queryText().getSelection(0)[0] if selection_count(editor) else 0
+        wait_until(lambda: "weight:bold" in set(editor.queryText().getAttributeRun(start, True)[0]),
+                   "bold text")
+
     def message(self, fragment):
         """The message box whose text holds `fragment`."""
         return self.find(pred=lambda a: role_of(a) in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)

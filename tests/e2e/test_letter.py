@@ -89,14 +89,7 @@ class Letter(harness.Journey):
         self.desktop.type(TITLE)
         self.desktop.key("shift+Home")
 
-        # Bold comes from the toolbar's style button, whose menu a screen
-        # reader does not see: it is walked with the arrow keys while open.
-        style = program.button("Стиль шрифта")
-        program.click(style)
-        harness.wait_until(lambda: harness.has_state(style, harness.pyatspi.STATE_PRESSED),
-                           "the style menu to open")
-        self.desktop.key("Down", "Down", "Return")  # Обычный, Жирный
-        harness.wait_until(lambda: "weight:bold" in attributes_at(editor, 0), "a bold title")
+        program.make_bold(editor)
         program.menu("Форматирование", "Выровнять текст", "По центру")
         harness.wait_until(lambda: "justification:center" in attributes_at(editor, 0),
                            "a centred title")

@@ -43,16 +43,7 @@ class RichClipboard(harness.Journey):
         self.desktop.type(WORD)
         program.wait_text(WORD, editor)
         self.desktop.key("shift+Home")
-        # Bold is on the toolbar's style button; its menu is walked with the
-        # arrow keys while open.
-        style = program.button("Стиль шрифта")
-        program.click(style)
-        harness.wait_until(lambda: harness.has_state(style, harness.pyatspi.STATE_PRESSED),
-                           "the style menu to open")
-        self.desktop.key("Down", "Down", "Return")  # Обычный, Жирный
-        harness.wait_until(
-            lambda: "weight:bold" in set(editor.queryText().getAttributeRun(0, True)[0]),
-            "a bold word")
+        program.make_bold(editor)
         program.activate()
         self.desktop.key("ctrl+c")
         rtf = harness.wait_value(lambda: clipboard(self.desktop, "text/rtf"),
