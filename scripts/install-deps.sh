@@ -6,14 +6,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6opengl6-dev libx11-dev
   qt6-webengine-dev
   qt6-translations-l10n
   breeze-icon-theme libqt6svg6
   libcurl4-openssl-dev
   7zip
   xvfb xauth
-  openbox xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi
+  openbox trayer xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi
   python3 python3-aiosmtpd
   libgtest-dev libbenchmark-dev
 )

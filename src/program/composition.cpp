@@ -3,9 +3,11 @@
 #include "app/documents.h"
 #include "app/find_commands.h"
 #include "app/formatting_commands.h"
+#include "app/keyboard_layouts.h"
 #include "app/main_window.h"
 #include "app/statistics.h"
 #include "app/text_commands.h"
+#include "app/tray.h"
 #include "settings_ui/settings_windows.h"
 
 namespace velto::program {
@@ -19,9 +21,11 @@ EditorWindow buildEditorWindow(settings::LiveSettings &live, app::TSplash *splas
     app::installStatistics(shell);
     app::installFindCommands(shell, *window.mainPanel());
     app::installTextCommands(shell);
+    app::installKeyboardLayouts(shell);
     // 2. The recent documents.
     editor.documents = new app::Documents(shell, *window.sheetManager());
     editor.documents->loadRecentList();
+    app::installTray(shell);
     window.completeStartUp(splash);
     return editor;
 }

@@ -11,7 +11,7 @@ namespace velto::app {
 
 // The object name of every menu, item, toolbar button and popup menu of the
 // command surface, in the order the surface builds them.
-inline constexpr std::array<std::string_view, 223> kCommandNames{{
+inline constexpr std::array<std::string_view, 235> kCommandNames{{
     "miFile",
     "miNewDocument",
     "miOpen",
@@ -167,6 +167,17 @@ inline constexpr std::array<std::string_view, 223> kCommandNames{{
     "miCopyPath",
     "miFileProperties",
     "miHideRuler",
+    "miTrayShow",
+    "miTrayTools",
+    "miTrayGraph",
+    "miTrayCipher",
+    "miTrayOnline",
+    "N166",
+    "WinXP1",
+    "miTraySettings",
+    "miTrayAbout",
+    "miTraySupport",
+    "miTrayExit",
     "MainPopup",
     "ShriftStylePopup",
     "TextStylePopup",
@@ -176,6 +187,7 @@ inline constexpr std::array<std::string_view, 223> kCommandNames{{
     "TabPopUp",
     "StatusBarMenu",
     "PanelHidePopup",
+    "TrayPopup",
     "N53",
     "N54",
     "N55",

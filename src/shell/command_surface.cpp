@@ -464,6 +464,21 @@ void CommandSurface::buildPopups() {
 
     QMenu *ruler = popup("PanelHidePopup");
     add(ruler, "miHideRuler", "Спрятать панель");
+
+    QMenu *tray = popup("TrayPopup");
+    add(tray, "miTrayShow", "Открыть Velto");
+    QMenu *trayTools = submenu(tray, "miTrayTools", "Инструменты");
+    add(trayTools, "miTrayGraph", "Velto Graph");
+    add(trayTools, "miTrayCipher", "Шифрование");
+    add(trayTools, "miTrayOnline", "Velto Online");
+    add(trayTools, "N166", "Календарь");
+    add(trayTools, "WinXP1", "Просмотр буфера(WinXP)");
+    tray->addSeparator();
+    add(tray, "miTraySettings", "Настройки");
+    add(tray, "miTrayAbout", "О программе");
+    add(tray, "miTraySupport", "[Поддержка проекта]");
+    tray->addSeparator();
+    add(tray, "miTrayExit", "Выход");
 }
 
 void CommandSurface::buildToolBar() {

@@ -1,10 +1,12 @@
 #include "app/addons_binding.h"
 #include "app/documents.h"
 #include "app/except_box.h"
+#include "app/keyboard_layouts.h"
 #include "app/main_panel.h"
 #include "app/main_window.h"
 #include "app/sheets.h"
 #include "app/status_panel.h"
+#include "app/tray.h"
 #include "common/error.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
@@ -40,6 +42,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <QSystemTrayIcon>
+#include <functional>
 
 using namespace velto;
 using app::Answer;
@@ -311,7 +316,10 @@ private slots:
                                << "Ctrl+Alt+R" << 1;
         QTest::newRow("layout ru") << "miLayoutRu"
                                    << "Русский язык\tCtrl+Alt+R"
-                                   << "" << 0;
+                                   << "" << 1;
+        QTest::newRow("layout en") << "miLayoutEn"
+                                   << "Английский язык"
+                                   << "Ctrl+Alt+E" << 1;
         QTest::newRow("help") << "N8"
                               << "Справка"
                               << "F1" << 0;
@@ -655,6 +663,100 @@ private slots:
         m.answers << Answer::Yes;
         action("ToolButton19")->trigger();
         QVERIFY(!form().isVisible());
+    }
+
+    // The tray's icon, hint, balloon and menu; its items do what the main
+    // window's commands do and are enabled while those are.
+    void trayIconAndMenu() {
+        auto *tray = form().findChild<app::Tray *>();
+        QVERIFY(tray);
+        QCOMPARE(tray->icon().toolTip(), QString("Тектовый редактор Velto"));
+        QVERIFY(!tray->icon().icon().isNull());
+        QCOMPARE(tray->icon().contextMenu(), form().commands()->menuNamed("TrayPopup"));
+        QCOMPARE(app::Tray::balloonTitle(), QString("Текстовый редактор Velto"));
+        const QStringList lines = app::Tray::balloonText().split('\n');
+        QCOMPARE(lines, (QStringList{"Нажмите 2 раза левую кнопку мыши на иконке Velto в трее",
+                                     "для того чтобы развернуть Velto.", QString(60, '-'),
+                                     "Нажмите правую кнопку мыши на иконке Velto в трее ",
+                                     "для вызова контекстного меню."}));
+        QVERIFY(!app::Tray::balloonText().contains('\r'));
+
+        QStringList captions;
+        const std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu,
+                                                                       const QString &path) {
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                captions << path + QString(a->text()).remove('&');
+                if (a->menu())
+                    walk(a->menu(), captions.last() + " > ");
+            }
+        };
+        walk(form().commands()->menuNamed("TrayPopup"), QString());
+        QCOMPARE(captions,
+                 (QStringList{"Открыть Velto", "Инструменты", "Инструменты > Velto Graph",
+                              "Инструменты > Шифрование", "Инструменты > Velto Online",
+                              "Инструменты > Календарь", "Инструменты > Просмотр буфера(WinXP)",
+                              "Настройки", "О программе", "[Поддержка проекта]", "Выход"}));
+
+        QVERIFY(!action("miTrayGraph")->isEnabled());   // the picture editor is still to come
+        QVERIFY(!action("miTrayOnline")->isEnabled());  // it does nothing
+        QVERIFY(action("miTrayCipher")->isEnabled());
+        action("N28")->setEnabled(false);  // as a mode withdraws it
+        QVERIFY(!action("miTrayCipher")->isEnabled());
+        action("N28")->setEnabled(true);
+        QVERIFY(action("miTrayCipher")->isEnabled());
+
+        Messages m;
+        live_->value(settings::setupCheck(7))->set(true);
+        form().show();
+        m.answers << Answer::No;
+        action("miTrayExit")->trigger();
+        QCOMPARE(m.texts(), QStringList{"Вы уверены что хотите выйти ???"});
+        QVERIFY(form().isVisible());
+    }
+
+    // Without a notification area a minimised window stays on the task bar;
+    // the tray's "Открыть Velto" brings it back with the keyboard in the
+    // active sheet.
+    void minimiseWithoutTrayAndBack() {
+        auto *tray = form().findChild<app::Tray *>();
+        live_->value(settings::setupCheck(5))->set(true);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        QCOMPARE(tray->minimisesToTray(), QSystemTrayIcon::isSystemTrayAvailable());
+        form().showMinimized();
+        QApplication::processEvents();
+        QCOMPARE(form().isVisible(), !QSystemTrayIcon::isSystemTrayAvailable());
+        form().fontList().setFocus();
+        action("miTrayShow")->trigger();
+        QVERIFY(form().isVisible());
+        QVERIFY(!form().isMinimized());
+        QTRY_VERIFY(form().isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), editor());
+    }
+
+    // Each layout item switches to the language it names, where the
+    // keyboard has a group of that language.
+    void keyboardGroups_data() {
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<int>("russian");
+        QTest::addColumn<int>("english");
+        QTest::newRow("us,ru") << QStringList{"English (US)", "Russian"} << 1 << 0;
+        QTest::newRow("ru,us") << QStringList{"Russian", "English (US)"} << 0 << 1;
+        QTest::newRow("de,ru") << QStringList{"German", "Russian"} << 1 << -1;
+        QTest::newRow("uk only") << QStringList{"English (UK)"} << -1 << 0;
+        QTest::newRow("none") << QStringList{} << -1 << -1;
+    }
+    void keyboardGroups() {
+        QFETCH(QStringList, groups);
+        QFETCH(int, russian);
+        QFETCH(int, english);
+        QCOMPARE(app::keyboardGroupOf(app::KeyboardLanguage::Russian, groups), russian);
+        QCOMPARE(app::keyboardGroupOf(app::KeyboardLanguage::English, groups), english);
+        // Off X11 the commands do nothing, quietly.
+        action("miLayoutRu")->trigger();
+        action("miLayoutEn")->trigger();
     }
 
     void closeStepsCleanUp() {

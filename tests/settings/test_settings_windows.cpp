@@ -94,11 +94,11 @@ const QStringList kNotYetLanded{
     // advanced search, file comparison, calculators
     "ToolButton13", "miFindFile", "N200", "miCalculator", "miNumbix",
     // picture editor, calendar, temporary files, archive
-    "N29", "N32", "N22", "miSendArchive",
+    "N29", "N32", "N166", "N22", "miSendArchive",
     // network: add-ons, updates, mail, online browser
     "N21", "miCheckUpdates", "miReportError", "miSendMail", "miOnline", "miOpenInternet",
-    // keyboard layout switching
-    "miLayoutRu", "miLayoutEn",
+    // the tray's picture editor, and its online item, which does nothing
+    "miTrayGraph", "miTrayOnline",
     // by rule: deleting the only sheet, the word-count menu nothing enables,
     // the two UCS-4 conversions that cannot be chosen
     "ToolButton4", "miWordCount", "miCountWords", "miNoCountWords", "UCS41", "UnicodeUCS41"};
