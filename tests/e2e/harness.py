@@ -577,15 +577,15 @@ class Program:
                    what or "the editor's text %r" % expected)
         return editor
 
-    def make_bold(self, editor):
+    def make_bold(self, editor, start=0):
         """Makes the selection bold by the toolbar's style button, whose menu
         a screen reader does not see: it is walked with the arrow keys while
-        open. Returns once the text at the selection's start is bold."""
+        open. Returns once the text at `start`, where the selection begins,
+        is bold."""
         style = self.button("Стиль шрифта")
         self.click(style)
         wait_until(lambda: has_state(style, pyatspi.STATE_PRESSED), "the style menu to open")
         self.desktop.key("Down", "Down", "Return")  # Обычный, Жирный
-        start = editor.queryText().getSelection(0)[0] if selection_count(editor) else 0
         wait_until(lambda: "weight:bold" in set(editor.queryText().getAttributeRun(start, True)[0]),
                    "bold text")
 
