@@ -1,12 +1,12 @@
 #include "app/tray.h"
 
+#include "editing/sheet_editor.h"
 #include "settings/live_settings.h"
 #include "shell/command_guard.h"
 #include "shell/command_surface.h"
 #include "shell/icons.h"
 #include "shell/sheet.h"
 #include "shell/shell.h"
-#include "editing/sheet_editor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,11 +27,14 @@ struct Mirrored {
     CommandId item;
     CommandId command;
 };
-constexpr Mirrored kMirrored[] = {
-    {"miTrayGraph", "N29"},        {"miTrayCipher", "N28"},  {"N166", "N32"},
-    {"WinXP1", "XP1"},             {"miTraySettings", "ToolButton17"},
-    {"miTrayAbout", "miAbout"},    {"miTraySupport", "miPopupSupport"},
-    {"miTrayExit", "miExit"}};
+constexpr Mirrored kMirrored[] = {{"miTrayGraph", "N29"},
+                                  {"miTrayCipher", "N28"},
+                                  {"N166", "N32"},
+                                  {"WinXP1", "XP1"},
+                                  {"miTraySettings", "ToolButton17"},
+                                  {"miTrayAbout", "miAbout"},
+                                  {"miTraySupport", "miPopupSupport"},
+                                  {"miTrayExit", "miExit"}};
 
 void mirror(QAction *item, QAction *command) {
     item->setEnabled(command->isEnabled());
@@ -52,11 +55,13 @@ QString Tray::balloonTitle() {
 QString Tray::balloonText() {
     // The lines as the balloon shows them; the blank before the third break
     // is part of the text.
-    return QStringLiteral("Нажмите 2 раза левую кнопку мыши на иконке Velto в трее\n"
-                          "для того чтобы развернуть Velto.\n") +
+    return QStringLiteral(
+               "Нажмите 2 раза левую кнопку мыши на иконке Velto в трее\n"
+               "для того чтобы развернуть Velto.\n") +
            QString(60, QLatin1Char('-')) +
-           QStringLiteral("\nНажмите правую кнопку мыши на иконке Velto в трее \n"
-                          "для вызова контекстного меню.");
+           QStringLiteral(
+               "\nНажмите правую кнопку мыши на иконке Velto в трее \n"
+               "для вызова контекстного меню.");
 }
 
 Tray::Tray(Shell &shell)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace velto::files {
@@ -30,13 +31,12 @@ private:
 
 }  // namespace
 
-std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes,
-                                           QByteArray &bytes) {
-    return readRegularFile(QFile::encodeName(path), maxBytes, bytes);
-}
+namespace {
 
-std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 maxBytes,
-                                           QByteArray &bytes) {
+// With `cut`, a larger file gives its first `maxBytes` bytes instead of a
+// failure.
+std::optional<ReadFailure> readUpTo(const QByteArray &nativePath, qint64 maxBytes,
+                                    QByteArray &bytes, bool cut) {
     bytes.clear();
     Descriptor fd(::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -49,17 +49,22 @@ std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 
         return ReadFailure{ReadFailure::Kind::Open, errno};
     if (!S_ISREG(info.st_mode))
         return ReadFailure{ReadFailure::Kind::NotRegular, 0, S_ISDIR(info.st_mode)};
-    if (info.st_size > maxBytes)
+    if (info.st_size > maxBytes && !cut)
         return ReadFailure{ReadFailure::Kind::TooLarge};
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
 
     QByteArray data;
-    data.reserve(qsizetype(info.st_size));
+    data.reserve(qsizetype(std::min<qint64>(info.st_size, maxBytes)));
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        const size_t wanted =
+            cut ? size_t(std::min<qint64>(qint64(sizeof buffer), maxBytes - data.size()))
+                : sizeof buffer;
+        if (wanted == 0)
+            break;
+        const ssize_t got = ::read(fd.get(), buffer, wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -73,6 +78,23 @@ std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 
     }
     bytes = std::move(data);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes,
+                                           QByteArray &bytes) {
+    return readUpTo(QFile::encodeName(path), maxBytes, bytes, false);
+}
+
+std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 maxBytes,
+                                           QByteArray &bytes) {
+    return readUpTo(nativePath, maxBytes, bytes, false);
+}
+
+std::optional<ReadFailure> readRegularFileStart(const QString &path, qint64 maxBytes,
+                                                QByteArray &bytes) {
+    return readUpTo(QFile::encodeName(path), maxBytes, bytes, true);
 }
 
 QString describe(const ReadFailure &failure, qint64 maxBytes) {

@@ -26,6 +26,11 @@ std::optional<ReadFailure> readRegularFile(const QString &path, qint64 maxBytes,
 std::optional<ReadFailure> readRegularFile(const QByteArray &nativePath, qint64 maxBytes,
                                            QByteArray &bytes);
 
+// The first `maxBytes` bytes of a regular file, or all of a smaller one; the
+// same checks, never TooLarge.
+std::optional<ReadFailure> readRegularFileStart(const QString &path, qint64 maxBytes,
+                                                QByteArray &bytes);
+
 // The reason in Russian, for a message such as "Не удалось прочитать ...: %1".
 QString describe(const ReadFailure &failure, qint64 maxBytes);
 

@@ -174,6 +174,54 @@ private slots:
                  QStringLiteral("Не удалось прочитать журнал ошибок «%1»: %2").arg(path, reason));
     }
 
+    // The log keeps its newest whole entries up to 1 MB, however large the
+    // file an older program left; the error window gets the newest 200.
+    void logKeepsItsNewestMegabyte_data() {
+        QTest::addColumn<int>("entries");      // already in the file
+        QTest::addColumn<int>("entryLength");  // characters of each
+        QTest::newRow("small") << 3 << 10;
+        QTest::newRow("many short ones") << 300 << 20;
+        QTest::newRow("just over the megabyte") << 1100 << 1000;
+        QTest::newRow("sixty megabytes") << 6000 << 10000;
+        QTest::newRow("one entry larger than all") << 1 << 2 * 1024 * 1024;
+    }
+    void logKeepsItsNewestMegabyte() {
+        QFETCH(int, entries);
+        QFETCH(int, entryLength);
+        QByteArray old;
+        for (int i = 0; i < entries; ++i) {
+            if (i > 0)
+                old += "\r\n";
+            const QByteArray number = QByteArray::number(i);
+            old += number + QByteArray(entryLength - number.size(), 'x') + "\r\n";
+        }
+        QDir().mkpath(QFileInfo(ErrorLog::defaultPath()).absolutePath());
+        {
+            QFile f(ErrorLog::defaultPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        ErrorHandler::instance().report(QStringLiteral("новая"));
+        const QByteArray kept = ::logBytes();
+        QVERIFY(kept.size() <= ErrorLog::kKeptBytes);
+        QVERIFY(kept.startsWith("\xed\xee\xe2\xe0\xff\r\n"));  // "новая" in Windows-1251
+        // Whole entries, the newest of the old ones first, none cut.
+        const QList<QByteArray> parts = kept.split('\n');
+        int next = 0;
+        for (int i = 2; i + 1 < parts.size(); i += 2) {
+            QCOMPARE(parts[i].size(), entryLength + 1);  // with its CR
+            QVERIFY(parts[i].startsWith(QByteArray::number(next++)));
+        }
+        if (old.size() + 9 <= ErrorLog::kKeptBytes)
+            QCOMPARE(kept, "\xed\xee\xe2\xe0\xff\r\n\r\n" + old);
+        else
+            QVERIFY(next < entries);
+        // The window shows the newest entries, at most 200.
+        const QString shown = ErrorHandler::instance().logText();
+        QCOMPARE(shown.count(QStringLiteral("\n\n")), std::min(next, ErrorLog::kShownEntries - 1));
+        QVERIFY(shown.startsWith(QStringLiteral("новая\n")));
+    }
+
     // An exception that leaves a command reaches the handler exactly once.
     void guardedCommands_data() {
         QTest::addColumn<int>("kind");
