@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -182,6 +183,13 @@ Loaded load(const QString &path) {
                 putAsideRefused(path, files::describe(*failure, kMaxFileSize));
                 return result;
             case files::ReadFailure::Kind::Open:
+                // A file the user may not read is no reason not to start:
+                // like a folder in its place it goes aside untouched.
+                if (failure->error == EACCES || failure->error == EPERM) {
+                    putAsideRefused(path, files::describe(*failure, kMaxFileSize));
+                    return result;
+                }
+                break;
             case files::ReadFailure::Kind::Read:
                 break;
         }

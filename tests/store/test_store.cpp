@@ -25,8 +25,9 @@ namespace {
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 
 // What a test puts where a file should be: a FIFO, a folder, a link to an
-// endless device, or a regular file of `size` bytes (sparse, so cheap).
-enum class Occupant { Fifo, Folder, EndlessLink, LargeFile };
+// endless device, a regular file of `size` bytes (sparse, so cheap), or a
+// settings file its owner may not read.
+enum class Occupant { Fifo, Folder, EndlessLink, LargeFile, Unreadable };
 
 void occupy(const QString &path, Occupant occupant, qint64 size = 0) {
     const QByteArray native = QFile::encodeName(path);
@@ -50,6 +51,11 @@ void occupy(const QString &path, Occupant occupant, qint64 size = 0) {
                 throw std::runtime_error("cannot grow " + native.toStdString());
             return;
         }
+        case Occupant::Unreadable:
+            writeFile(path, kHeader + "[HKEY_CURRENT_USER\\Velto\\setup]\r\n\"Name\"=\"mine\"\r\n");
+            if (::chmod(native.constData(), 0) != 0)
+                throw std::runtime_error("cannot take the rights of " + native.toStdString());
+            return;
     }
 }
 
@@ -483,11 +489,14 @@ private slots:
         QTest::newRow("folder") << Occupant::Folder << qint64(0);
         QTest::newRow("link to /dev/zero") << Occupant::EndlessLink << qint64(0);
         QTest::newRow("over 64 MB") << Occupant::LargeFile << qint64(64 * 1024 * 1024 + 1);
+        QTest::newRow("no right to read") << Occupant::Unreadable << qint64(0);
     }
 
     void unreadableOccupantIsPutAside() {
         QFETCH(Occupant, occupant);
         QFETCH(qint64, size);
+        if (occupant == Occupant::Unreadable && ::geteuid() == 0)
+            QSKIP("root reads every file");
         const QString folder = QFileInfo(path_).absolutePath();
         QDir().mkpath(folder);
         occupy(path_, occupant, size);
