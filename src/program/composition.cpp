@@ -1,5 +1,6 @@
 #include "program/composition.h"
 
+#include "app/calendar.h"
 #include "app/documents.h"
 #include "app/find_commands.h"
 #include "app/formatting_commands.h"
@@ -22,6 +23,7 @@ EditorWindow buildEditorWindow(settings::LiveSettings &live, app::TSplash *splas
     app::installFindCommands(shell, *window.mainPanel());
     app::installTextCommands(shell);
     app::installKeyboardLayouts(shell);
+    app::installCalendar(shell);
     // 2. The recent documents.
     editor.documents = new app::Documents(shell, *window.sheetManager());
     editor.documents->loadRecentList();

@@ -2,6 +2,7 @@
 #include "app/except_box.h"
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "app/tips.h"
 #include "common/error.h"
 #include "convert/converter.h"
 #include "program/composition.h"
@@ -82,8 +83,9 @@ int main(int argc, char **argv) {
     });
     form->setSettingsSaveCommand([settingsWindows] { settingsWindows->pressSave(); });
     app::runGuarded([&] { settingsWindows->createConstructor(); });
-    for (settings::Owner owner : {settings::Owner::Tips, settings::Owner::Launcher})
-        app::runGuarded([&] { live.load(owner); });
+    // The tips window reads its box and, unless it is ticked, shows itself.
+    app::runGuarded([&] { app::installTips(*form); });
+    app::runGuarded([&] { live.load(settings::Owner::Launcher); });
     app::runGuarded([&] { settingsWindows->createImportExport(); });
     app::runGuarded([&] { settingsWindows->completeStartUp(); });
 

@@ -168,9 +168,15 @@ private slots:
             const qsizetype at = text.indexOf(QLatin1Char('&'));
             return at < 0 || at + 1 >= text.size() ? QChar() : text[at + 1].toLower();
         };
+        // The main window's own menus: not those inside the windows it owns
+        // (the calendar's month list).
+        const auto windowOf = [](QWidget *w) {
+            while (qobject_cast<QMenu *>(w)) w = w->parentWidget();
+            return w ? w->window() : nullptr;
+        };
         QList<QList<QAction *>> groups{form().menuBar()->actions()};
         for (QMenu *m : form().findChildren<QMenu *>())
-            if (m->objectName() != QLatin1String("miRecent"))
+            if (m->objectName() != QLatin1String("miRecent") && windowOf(m) == &form())
                 groups << m->actions();
         for (const QList<QAction *> &group : std::as_const(groups)) {
             QSet<QChar> keys;

@@ -92,9 +92,18 @@ def write_bytes(path, data):
         f.write(data)
 
 
-def registry_text(sections):
+# The stored box "Не показывать при запуске" of the tips window: the
+# program opens its tips at every start unless it is ticked, and a journey
+# that is not about the tips meets the program without them.
+NO_TIPS_AT_START = {"sov": {"Check1": "1"}}
+
+
+def registry_text(sections, tips_at_start=False):
     """The settings store's file: {"setup": {"Check1": "1"}} becomes the
-    registry editor's text with one key per section."""
+    registry editor's text with one key per section. Unless `tips_at_start`
+    or `sections` says otherwise, the tips stay closed at start."""
+    if not tips_at_start and "sov" not in sections:
+        sections = dict(sections, **NO_TIPS_AT_START)
     lines = ["Windows Registry Editor Version 5.00", ""]
     for section, values in sections.items():
         lines.append("[HKEY_CURRENT_USER\\Velto\\%s]" % section)
@@ -121,9 +130,11 @@ def _read_line(fd, what, timeout=TIMEOUT):
 
 
 class Profile:
-    """Fresh home and XDG folders: the program's whole world of its own."""
+    """Fresh home and XDG folders: the program's whole world of its own. Its
+    settings store holds only the box that keeps the tips closed at start,
+    unless `tips_at_start`: then it holds nothing, as at a first start."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, tips_at_start=False):
         self.home = os.path.join(folder, "home")
         self.config = os.path.join(self.home, ".config")
         self.data = os.path.join(self.home, ".local", "share")
@@ -132,6 +143,14 @@ class Profile:
         for path in (self.config, self.data, self.cache):
             os.makedirs(path, exist_ok=True)
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        self.settings = os.path.join(self.config, "Velto", "registry.reg")
+        if not tips_at_start:
+            self.write_settings({})
+
+    def write_settings(self, sections, tips_at_start=False):
+        """Replaces the settings store by `sections` (see registry_text)."""
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+        write_bytes(self.settings, registry_text(sections, tips_at_start))
 
     def environment(self):
         return {
@@ -419,14 +438,17 @@ class Program:
         self._app = None
         self.stderr_path = None
 
-    def start(self, wait_window=True, listened=True):
+    def start(self, wait_window=True, listened=True, env=None):
         """Starts the program; with `wait_window` false it returns before the
         main window shows, for a start that asks the user something first.
         With `listened` false no screen reader listens to it, as for most
         users: it is not on the accessibility bus, and is followed through
-        its window and the files it writes only."""
+        its window and the files it writes only. `env` adds to or replaces
+        variables of its environment (a user's locale, say)."""
+        extra = env
         env = dict(self.desktop.env)
         env.update(self.profile.environment())
+        env.update(extra or {})
         env["QT_QPA_PLATFORM"] = "xcb"  # the suite's runner asks for offscreen
         if listened:
             env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"})
@@ -608,6 +630,16 @@ class Program:
         return self.find(name=title, pred=lambda a: role_of(a) in WINDOW_ROLES,
                          what="the window %r" % title)
 
+    def tips(self):
+        """The tips window "Советы", once it is on the screen."""
+        return self.window_titled("Советы")
+
+    def close_tips(self):
+        """Closes the tips window with its "Закрыть"."""
+        tips = self.tips()
+        self.press("Закрыть", tips)
+        wait_closed(tips, "the tips window")
+
     def button(self, name, root=None):
         root = root or self.window
         return find(root, pyatspi.ROLE_PUSH_BUTTON, name, what="the button %r" % name)
@@ -685,22 +717,24 @@ def _stop_desktop():
 
 class Journey(unittest.TestCase):
     """A test with fresh home and XDG folders on the process's desktop; a
-    failure leaves a screenshot and the program's output behind."""
+    failure leaves a screenshot and the program's output behind. The tips
+    stay closed at start unless the journey sets `tips_at_start`."""
 
     binary = None
+    tips_at_start = False
 
     def setUp(self):
         self.desktop = desktop()
         self.folder = tempfile.mkdtemp(prefix="velto-e2e-%s-" % self._testMethodName)
-        self.profile = Profile(self.folder)
+        self.profile = Profile(self.folder, self.tips_at_start)
         self.programs = []
         self.addCleanup(self._clean_up)
 
-    def start(self, *args, name=None, wait_window=True, listened=True):
+    def start(self, *args, name=None, wait_window=True, listened=True, env=None):
         program = Program(self.desktop, self.profile, self.folder, self.binary, args,
                           name=name or "velto-%d" % (len(self.programs) + 1))
         self.programs.append(program)
-        return program.start(wait_window, listened)
+        return program.start(wait_window, listened, env)
 
     def path(self, name):
         return os.path.join(self.folder, name)

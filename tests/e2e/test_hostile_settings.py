@@ -10,6 +10,9 @@ import harness
 
 
 class HostileSettings(harness.Journey):
+    # Nothing is stored before the FIFO: the program meets it at what would
+    # be its first start, and the defaults open the tips.
+    tips_at_start = True
 
     def test_fifo_in_place_of_the_settings_file(self):
         folder = os.path.join(self.profile.config, "Velto")
@@ -20,6 +23,7 @@ class HostileSettings(harness.Journey):
         program = self.start(wait_window=False)
         program.answer("не прочитан")
         program.window = program.main_window()
+        program.close_tips()
         aside = glob.glob(store + ".refused-*")
         self.assertEqual(len(aside), 1, "the FIFO was not moved aside: %r" % os.listdir(folder))
         self.assertTrue(stat.S_ISFIFO(os.lstat(aside[0]).st_mode), "what was moved aside "
@@ -36,6 +40,9 @@ class HostileSettings(harness.Journey):
         program = self.start(name="velto-again")
         self.assertIsNone(harness.find_now(program.app(), pred=lambda a: harness.role_of(a)
                                            == harness.pyatspi.ROLE_ALERT))
+        # The tips were closed with their box unticked, so they open again.
+        program.close_tips()
+        program.activate()
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()
         self.assertEqual(glob.glob(store + ".refused-*"), aside)

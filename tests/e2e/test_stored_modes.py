@@ -2,18 +2,13 @@
 withdraws the editing commands (the text itself stays editable, only the
 commands go), programmer mode shows its menu. Each run ends cleanly."""
 
-import os
-
 import harness
 
 
 class StoredModes(harness.Journey):
 
     def start_with(self, values, name):
-        store = os.path.join(self.profile.config, "Velto")
-        os.makedirs(store, exist_ok=True)
-        harness.write_bytes(os.path.join(store, "registry.reg"),
-                            harness.registry_text({"setup": values}))
+        self.profile.write_settings({"setup": values})
         return self.start(name=name)
 
     def menu_item(self, program, caption):

@@ -1,6 +1,7 @@
 #include "app/main_panel.h"
 #include "app/main_window.h"
 #include "app/sheets.h"
+#include "app/tips.h"
 #include "common/error.h"
 #include "editing/sheet_editor.h"
 #include "program/composition.h"
@@ -89,12 +90,12 @@ QStringList setupValueNames() {
 const QStringList kNotYetLanded{
     // printing and preview
     "N97", "N98", "N99", "N186", "ToolButton18",
-    // program launcher, help, tips, change list, OLE container
-    "N146", "N147", "N8", "N9", "miChanges", "miOle",
+    // program launcher, help, change list, OLE container
+    "N146", "N147", "N8", "miChanges", "miOle",
     // advanced search, file comparison, calculators
     "ToolButton13", "miFindFile", "N200", "miCalculator", "miNumbix",
-    // picture editor, calendar, temporary files, archive
-    "N29", "N32", "N166", "N22", "miSendArchive",
+    // picture editor, temporary files, archive
+    "N29", "N22", "miSendArchive",
     // network: add-ons, updates, mail, online browser
     "N21", "miCheckUpdates", "miReportError", "miSendMail", "miOnline", "miOpenInternet",
     // the tray's picture editor, and its online item, which does nothing
@@ -151,6 +152,7 @@ private:
         live_->load(settings::Owner::PictureEditor);
         windows_->createSetup(commandLineLoad);
         windows_->createConstructor();
+        app::installTips(*form_);
         windows_->createImportExport();
         windows_->completeStartUp();
     }
