@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev
   7zip
   xvfb xauth
+  libreoffice-writer-nogui
   openbox trayer xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi
   python3 python3-aiosmtpd
   libgtest-dev libbenchmark-dev

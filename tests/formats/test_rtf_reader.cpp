@@ -87,6 +87,11 @@ private slots:
             << "libreoffice.rtf"
             << QStringLiteral("Заголовок LibreOffice\nОбычный текст с жирным и серым курсивом.");
         QTest::newRow("code pages") << "code_pages.rtf" << QStringLiteral("éйあア你α•α한中é");
+        QTest::newRow("libreoffice, lists")
+            << "libreoffice_lists.rtf"
+            << QStringLiteral(
+                   "Покупки:\nхлеб\nмолоко\nсыр\nШаги\nоткрыть\nвыбрать\nпервый файл\n"
+                   "второй файл\nсохранить\nфрукты\nяблоки\nгруши\nовощи\nКонец");
     }
 
     void fixtureText() {
@@ -234,6 +239,248 @@ private slots:
         QVERIFY(blocks[9].textList() != blocks[0].textList());
         QCOMPARE(pixelsToTwips(blocks[0].blockFormat().leftMargin()), 720);
         QCOMPARE(paragraphIndents(blocks[0].blockFormat()).first, -360);
+    }
+
+    // Each producer's form of an item's label: the label shows as the list's
+    // mark and nothing of it is text, whatever the group holds; the item's
+    // own properties are those written outside the group.
+    void listLabels_data() {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("left");
+        const int disc = QTextListFormat::ListDisc;
+        const int decimal = QTextListFormat::ListDecimal;
+        const QByteArray text("\\'ef\\'f3\\'ed\\'ea\\'f2");
+        QTest::newRow("Word, bullet in Symbol")
+            << "{\\listtext\\pard\\plain\\ltrpar \\s1 \\rtlch\\fcs1 \\af0\\afs24 \\ltrch\\fcs0 "
+               "\\f1\\fs24\\b\\insrsid1 \\loch\\af1\\dbch\\af0\\hich\\f1 \\'b7\\tab}\\pard\\plain "
+               "\\ltrpar\\s1\\ql \\fi-360\\li720\\ri0\\widctlpar\\jclisttab\\tx720\\ls1\\rin0"
+               "\\lin720\\itap0 \\rtlch\\fcs1 \\af0\\afs24 \\ltrch\\fcs0 \\f0\\fs24\\lang1049 "
+               "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 " +
+                   text + "}"
+            << disc << 720;
+        QTest::newRow("Word, bullet as \\u")
+            << "{\\listtext\\pard\\plain\\ltrpar \\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 "
+               "\\loch\\af1\\dbch\\af0\\hich\\f1 \\u-3913\\'b7\\tab}\\pard\\plain \\ltrpar\\ql "
+               "\\fi-360\\li720\\ls1\\lin720 \\f0\\fs24 " +
+                   text
+            << disc << 720;
+        QTest::newRow("Word, number")
+            << "{\\listtext\\pard\\plain\\ltrpar \\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 "
+               "\\hich\\af0\\dbch\\af31505\\loch\\f0 1.\\tab}\\pard\\plain \\ltrpar\\ql "
+               "\\fi-360\\li720\\ri0\\ls2\\rin0\\lin720\\itap0 \\f0\\fs24 " +
+                   text
+            << decimal << 720;
+        QTest::newRow("Word, nested letter")
+            << "{\\listtext\\pard\\plain\\ltrpar \\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+               "\\hich\\af0\\dbch\\af31505\\loch\\f0 a)\\tab}\\pard\\plain \\ltrpar\\ql "
+               "\\fi-360\\li1440\\ri0\\ls2\\ilvl1\\rin0\\lin1440\\itap0 \\f0\\fs24 " +
+                   text
+            << int(QTextListFormat::ListLowerAlpha) << 1440;
+        QTest::newRow("Word, label in a double-byte font")
+            << "{\\listtext\\pard\\plain\\ltrpar \\rtlch\\fcs1 \\af2 \\ltrch\\fcs0 \\f2\\fs24 "
+               "\\loch\\af2\\dbch\\af2\\hich\\f2 \\'81\\'9c\\tab}\\pard\\plain \\ltrpar\\ql "
+               "\\fi-360\\li720\\ls1\\lin720 \\f0\\fs24 " +
+                   text
+            << disc << 720;
+        QTest::newRow("Word 97, \\pntext beside \\ls")
+            << "{\\pntext\\pard\\plain\\f1\\fs24 \\'b7\\tab}\\pard\\plain \\fi-360\\li720\\ls1"
+               "{\\*\\pn \\pnlvlblt\\ilvl0\\ls1\\pnrnot0\\pnf1\\pnstart1\\pnindent360\\pnhang"
+               "{\\pntxtb \\'b7}}\\f0\\fs24 " +
+                   text
+            << disc << 720;
+        QTest::newRow("LibreOffice, bullet in the label's font")
+            << "\\pard\\plain \\s0\\f0\\fs24{\\listtext\\pard\\plain \\hich\\af3\\dbch\\af3"
+               "\\loch\\f3 \\'96\\tab}\\ilvl0\\ls1 \\li720\\ri0\\lin720\\rin0\\fi-360\\ql"
+               "\\ltrpar{\\loch " +
+                   text + "}"
+            << disc << 720;
+        QTest::newRow("LibreOffice, dash in a double-byte label font")
+            << "\\pard\\plain \\s0\\f0\\fs24{\\listtext\\pard\\plain \\hich\\af2\\dbch\\af2"
+               "\\loch\\f2 \\'96\\tab}\\ilvl0\\ls1 \\li720\\ri0\\lin720\\rin0\\fi-360\\ql"
+               "\\ltrpar{\\loch " +
+                   text + "}"
+            << disc << 720;
+        QTest::newRow("LibreOffice, bullet as \\u with its fallback")
+            << "\\pard\\plain \\s0\\f0\\fs24{\\listtext\\pard\\plain \\rtlch\\af4 \\ltrch"
+               "\\hich\\af4\\loch\\f4\\dbch\\af4 \\u8226\\'95\\tab}\\ilvl0\\ls1 \\li720\\ri0"
+               "\\lin720\\rin0\\fi-360\\ql\\ltrpar{\\loch " +
+                   text + "}"
+            << disc << 720;
+        QTest::newRow("LibreOffice, number")
+            << "\\pard\\plain \\s0\\f0\\fs24{\\listtext\\pard\\plain  2.\\tab}\\ilvl0\\ls2 "
+               "\\li720\\ri0\\lin720\\rin0\\fi-360\\ql\\ltrpar{\\loch " +
+                   text + "}"
+            << decimal << 720;
+        QTest::newRow("LibreOffice, nested")
+            << "\\pard\\plain \\s0\\f0\\fs24{\\listtext\\pard\\plain  a)\\tab}\\ilvl1\\ls2 "
+               "\\li1440\\ri0\\lin1440\\rin0\\fi-360\\ql\\ltrpar{\\loch " +
+                   text + "}"
+            << int(QTextListFormat::ListLowerAlpha) << 1440;
+        QTest::newRow("WordPad, bullet")
+            << "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
+               "\\fi-360\\li720\\sa200\\sl276\\slmult1\\f0\\fs24 " +
+                   text
+            << disc << 720;
+        QTest::newRow("rich edit, number")
+            << "\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec"
+               "{\\pntxta.}}\\fi-360\\li720\\f0\\fs24 " +
+                   text
+            << decimal << 720;
+        QTest::newRow("rich edit, roman")
+            << "\\pard{\\pntext\\f0 I.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pnucrm"
+               "{\\pntxta.}}\\fi-360\\li720\\f0\\fs24 " +
+                   text
+            << int(QTextListFormat::ListUpperRoman) << 720;
+        QTest::newRow("rich edit, label in a double-byte font")
+            << "\\pard{\\pntext\\f2\\'81\\'9c\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0"
+               "{\\pntxtb\\'81\\'9c}}\\fi-360\\li720\\f0\\fs24 " +
+                   text
+            << disc << 720;
+        QTest::newRow("TextEdit, bullet")
+            << "\\pard\\tx220\\tx720\\pardeftab720\\li720\\fi-720\\partightenfactor0\n"
+               "\\ls1\\ilvl0\\cf0 {\\listtext\t\\uc0\\u8226 \t}" +
+                   text
+            << disc << 720;
+        QTest::newRow("TextEdit, number")
+            << "\\pard\\tx220\\tx720\\pardeftab720\\li720\\fi-720\\partightenfactor0\n"
+               "\\ls2\\ilvl0\\cf0 {\\listtext\t1.\t}" +
+                   text
+            << decimal << 720;
+        QTest::newRow("AbiWord, bullet")
+            << "\\pard\\plain\\ltrpar\\s15\\li720\\fi-360\\tx720\\ls1\\ilvl0{\\listtext\\pard"
+               "\\plain\\ltrpar\\s15\\f1\\fs24 \\'b7\\tab}{\\*\\abilist\\abilistid1000"
+               "\\abilistparentid0\\abilistlevel1\\abistartat1{\\abifieldfont Symbol}"
+               "{\\abilistdecimal \\'b7}{\\abilistdelim %L}{\\abiliststyle Bullet List}}"
+               "{\\*\\pn\\pnql\\pnstart1\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\ltrch\\f0\\fs24 " +
+                   text
+            << disc << 720;
+        QTest::newRow("AbiWord, number")
+            << "\\pard\\plain\\ltrpar\\s16\\li720\\fi-360\\tx720\\ls2\\ilvl0{\\listtext\\pard"
+               "\\plain\\ltrpar\\s16\\f0\\fs24 1.\\tab}{\\*\\abilist\\abilistid1001"
+               "\\abilistparentid0\\abilistlevel1\\abistartat1{\\abilistdecimal 1}"
+               "{\\abilistdelim %L.}{\\abiliststyle Numbered List}}"
+               "{\\*\\pn\\pnql\\pnstart1\\pnlvlbody\\pndec{\\pntxta .}}\\ltrch\\f0\\fs24 " +
+                   text
+            << decimal << 720;
+        QTest::newRow("nested groups, a bookmark and a field in the label")
+            << "{\\listtext\\pard\\plain{\\f1 \\'b7}{\\*\\bkmkstart m}{\\field{\\*\\fldinst "
+               "SYMBOL 183 \\\\f \"Symbol\"}{\\fldrslt\\f1 \\'b7}}\\tab}\\pard\\plain\\f0\\fs24"
+               "\\ls1\\fi-360\\li720 " +
+                   text
+            << disc << 720;
+        QTest::newRow("paragraph, row and section ends in the label")
+            << "{\\listtext\\pard\\plain "
+               "1.\\par\\line\\cell\\row\\sect\\tab}\\pard\\plain\\f0\\fs24"
+               "\\ls2\\fi-360\\li720 " +
+                   text
+            << decimal << 720;
+        QTest::newRow("label's own look, item's after it")
+            << "{\\listtext\\pard\\plain\\qc\\li4000\\b\\i\\ul\\f3\\fs40 1.\\tab}\\pard\\plain"
+               "\\f0\\fs24\\ls2\\fi-360\\li720 " +
+                   text
+            << decimal << 720;
+        QTest::newRow("label's own look, item's before it")
+            << "\\pard\\plain\\f0\\fs24\\ls2\\fi-360\\li720{\\listtext\\pard\\plain\\qc\\li4000"
+               "\\b\\i\\ul\\f3\\fs40 1.\\tab}" +
+                   text
+            << decimal << 720;
+        QTest::newRow("\\u whose fallback the label cuts short")
+            << "{\\listtext\\pard\\plain\\uc2\\u8226\\'95}\\pard\\plain\\f0\\fs24\\ls1\\fi-360"
+               "\\li720 " +
+                   text
+            << disc << 720;
+    }
+
+    void listLabels() {
+        QFETCH(QByteArray, item);
+        QFETCH(int, style);
+        QFETCH(int, left);
+        const QByteArray data =
+            "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Times New "
+            "Roman;}{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset128 MS Mincho;}"
+            "{\\f3\\fswiss\\fcharset0 Liberation Sans;}{\\f4\\fnil\\fcharset2 OpenSymbol;}}\n"
+            "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\leveljc0"
+            "\\levelstartat1{\\leveltext\\'01\\'b7;}{\\levelnumbers;}\\f1\\fi-360\\li720}"
+            "\\listid1}{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1"
+            "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel"
+            "\\levelnfc4\\leveljc0\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"
+            "\\fi-360\\li1440}\\listid2}}\n"
+            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+            "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n"
+            "\\pard\\plain\\f0\\fs24 \\'c4\\'ee\\par\n" +
+            item + "\\par\n\\pard\\plain\\f0\\fs24 \\'cf\\'ee\\'f1\\'eb\\'e5\\par}";
+        const QString expected = QStringLiteral("До\nпункт\nПосле");
+        QTextDocument doc;
+        QVERIFY(readRtf(data, doc, baseFont(), baseColor));
+        QCOMPARE(textOf(doc), expected);
+        QCOMPARE(readRtfText(data), expected);
+        const QTextBlock block = doc.begin().next();
+        QVERIFY(block.textList());
+        QCOMPARE(int(block.textList()->format().style()), style);
+        QVERIFY(!doc.begin().textList());
+        QVERIFY(!doc.lastBlock().textList());
+        QCOMPARE(pixelsToTwips(block.blockFormat().leftMargin()), left);
+        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        const QTextCharFormat look = formatOf(doc, QStringLiteral("пункт"));
+        QCOMPARE(look.fontFamilies().toStringList(),
+                 QStringList{QStringLiteral("Times New Roman")});
+        QCOMPARE(look.fontPointSize(), 12.0);
+        QVERIFY(look.fontWeight() != QFont::Bold);
+        QVERIFY(!look.fontItalic());
+        QVERIFY(!look.fontUnderline());
+        // Saved and read again, it is the same item.
+        QTextDocument again;
+        QVERIFY(readRtf(writeRtf(doc, baseFont(), baseColor), again, baseFont(), baseColor));
+        QCOMPARE(textOf(again), expected);
+        QVERIFY(again.begin().next().textList());
+        QCOMPARE(int(again.begin().next().textList()->format().style()), style);
+    }
+
+    // A real LibreOffice file: its bulleted, numbered and nested lists keep
+    // their kinds and levels through a save.
+    void libreOfficeLists() {
+        const QStringList expected{"Покупки:|-|0",
+                                   "хлеб|disc|1",
+                                   "молоко|disc|1",
+                                   "сыр|disc|1",
+                                   "Шаги|-|0",
+                                   "открыть|decimal|1",
+                                   "выбрать|decimal|1",
+                                   "первый файл|decimal|2",
+                                   "второй файл|decimal|2",
+                                   "сохранить|decimal|1",
+                                   "фрукты|disc|1",
+                                   "яблоки|disc|2",
+                                   "груши|disc|2",
+                                   "овощи|disc|1",
+                                   "Конец|-|0"};
+        auto items = [](const QTextDocument &doc) {
+            QStringList seen;
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+                const QTextList *list = b.textList();
+                const QString kind = !list ? QStringLiteral("-")
+                                     : list->format().style() == QTextListFormat::ListDisc
+                                         ? QStringLiteral("disc")
+                                     : list->format().style() == QTextListFormat::ListDecimal
+                                         ? QStringLiteral("decimal")
+                                         : QStringLiteral("other");
+                seen << QStringLiteral("%1|%2|%3")
+                            .arg(b.text(), kind)
+                            .arg(list ? list->format().indent() : 0);
+            }
+            return seen;
+        };
+        QTextDocument doc;
+        QVERIFY(readRtf(fixture("libreoffice_lists.rtf"), doc, baseFont(), baseColor));
+        QCOMPARE(items(doc), expected);
+        // The nested items are numbered on their own.
+        const QTextBlock nested = doc.findBlockByNumber(8);
+        QCOMPARE(nested.textList()->itemNumber(nested), 1);
+        QVERIFY(nested.textList() != doc.findBlockByNumber(6).textList());
+        QTextDocument again;
+        QVERIFY(readRtf(writeRtf(doc, baseFont(), baseColor), again, baseFont(), baseColor));
+        QCOMPARE(items(again), expected);
     }
 
     void pictures() {

@@ -1,7 +1,6 @@
 // Every property the editor can hold is written, read back and compared, and
-// a second save of what was read must give the very same bytes. Where
-// LibreOffice is installed it reads what is written, as another program of
-// the user's would.
+// a second save of what was read must give the very same bytes. LibreOffice
+// reads what is written, as another program of the user's would.
 
 #include "formats/document_properties.h"
 #include "formats/rtf_reader.h"
@@ -23,6 +22,7 @@
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 using namespace velto::formats;
@@ -487,7 +487,7 @@ QList<QStringList> libreOfficeLines(const QList<QByteArray> &files) {
     env.insert(QStringLiteral("HOME"), dir.filePath("home"));
     soffice.setProcessEnvironment(env);
     soffice.start(QStringLiteral("soffice"), args);
-    if (!soffice.waitForFinished(180000)) {
+    if (!soffice.waitForFinished(60000)) {
         soffice.kill();
         soffice.waitForFinished();
         return result;
@@ -525,10 +525,19 @@ void fillRaisedAndLowered(QTextDocument &doc) {
     cursor.insertText(QStringLiteral("next"));
 }
 
+QByteArray fixture(const QString &name) {
+    QFile file(QStringLiteral(VELTO_FORMATS_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
 struct LibreOfficeCase {
     const char *name;
     std::function<void(QTextDocument &)> build;
     QStringList lines;
+    // A file LibreOffice wrote, which it must show as it shows the copy.
+    const char *original = nullptr;
 };
 
 QList<LibreOfficeCase> libreOfficeCases() {
@@ -574,6 +583,14 @@ QList<LibreOfficeCase> libreOfficeCases() {
                 {"r2", S::ListUpperRoman}}),
          {"a. a1", "b. a2", "mid", "I. r1", "II. r2"}},
         {"superscript and subscript", fillRaisedAndLowered, {"AsupBsubC", "end", "", "next"}},
+        {"LibreOffice's own lists",
+         [](QTextDocument &doc) {
+             readRtf(fixture(QStringLiteral("libreoffice_lists.rtf")), doc, baseFont(), baseColor);
+         },
+         {"Покупки:", "• хлеб", "• молоко", "• сыр", "Шаги", "1. открыть", "2. выбрать",
+          "1. первый файл", "2. второй файл", "3. сохранить", "• фрукты", "◦ яблоки", "◦ груши",
+          "• овощи", "Конец"},
+         "libreoffice_lists.rtf"},
     };
 }
 
@@ -766,7 +783,8 @@ private slots:
     }
 
     // What LibreOffice shows of what is written: the kind of each list, its
-    // numbers, nested lists numbered on their own, and text after raised text.
+    // numbers, nested lists numbered on their own, text after raised text,
+    // and of a file it wrote itself, the same marks and texts as of that file.
     void libreOfficeReads_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("lines");
@@ -778,19 +796,36 @@ private slots:
     void libreOfficeReads() {
         QFETCH(int, index);
         QFETCH(QStringList, lines);
-        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-            QSKIP("LibreOffice (soffice) is not installed");
+        // Not skipped: scripts/install-deps.sh installs LibreOffice, and a
+        // check that quietly stops running lets faults through unseen.
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(),
+                 "LibreOffice (soffice) is not installed: run scripts/install-deps.sh");
+        // Every copy first, then the originals, in one run of soffice.
         static const QList<QStringList> shown = [] {
             QList<QByteArray> files;
+            QList<QByteArray> originals;
             for (const LibreOfficeCase &row : libreOfficeCases()) {
                 QTextDocument doc;
                 row.build(doc);
                 files << writeRtf(doc, baseFont(), baseColor);
+                if (row.original)
+                    originals << fixture(QString::fromLatin1(row.original));
             }
-            return libreOfficeLines(files);
+            return libreOfficeLines(files + originals);
         }();
-        QVERIFY2(index < shown.size(), "soffice did not convert the files");
+        const QList<LibreOfficeCase> rows = libreOfficeCases();
+        QVERIFY2(shown.size() == rows.size() + std::count_if(rows.begin(), rows.end(),
+                                                             [](const LibreOfficeCase &row) {
+                                                                 return row.original != nullptr;
+                                                             }),
+                 "soffice did not convert the files");
         QCOMPARE(shown[index], lines);
+        if (rows[index].original) {
+            const auto before =
+                std::count_if(rows.begin(), rows.begin() + index,
+                              [](const LibreOfficeCase &row) { return row.original != nullptr; });
+            QCOMPARE(shown[rows.size() + before], lines);
+        }
     }
 
     void encodingOfText() {

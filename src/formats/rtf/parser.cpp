@@ -485,8 +485,14 @@ void Parser::popGroup() {
             }
             break;
         case Dest::MarkText:
-            if (parentDest != Dest::MarkText && !markText_.isEmpty())
-                markPending_ = true;
+            if (parentDest != Dest::MarkText) {
+                // A label in a double-byte font may end on a lead byte, as a
+                // dash written as one byte does: its character ends with the
+                // label and must not take the item's first letter along.
+                leadByte_ = -1;
+                if (!markText_.isEmpty())
+                    markPending_ = true;
+            }
             break;
         case Dest::Pn:
             if (parentDest != Dest::Pn) {
