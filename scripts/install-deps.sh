@@ -14,7 +14,7 @@ packages=(
   7zip
   xvfb xauth
   libreoffice-writer-nogui
-  openbox trayer xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi
+  openbox trayer x11-xkb-utils xdotool xclip x11-utils imagemagick dbus at-spi2-core python3-pyatspi
   python3 python3-aiosmtpd
   libgtest-dev libbenchmark-dev
 )
