@@ -3,6 +3,7 @@
 #include "shell/sheet.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QSet>
@@ -106,7 +107,8 @@ void FileWatch::updateWatchedPaths() {
     // watched again once it is there, and its folder tells when that is.
     QSet<QString> wanted;
     for (const Entry &entry : std::as_const(entries_)) {
-        if (const std::optional<QString> folder = watchable(folderOf(entry.nativePath)))
+        if (const std::optional<QString> folder = watchable(folderOf(entry.nativePath));
+            folder && QFileInfo(*folder).isDir())
             wanted << *folder;
         if (const std::optional<QString> file = watchable(entry.nativePath);
             file && QFile::exists(*file))
