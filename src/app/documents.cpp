@@ -1,8 +1,10 @@
 #include "app/documents.h"
 
 #include "app/file_properties.h"
+#include "app/file_watch.h"
 #include "app/sheets.h"
 #include "common/error.h"
+#include "common/file_stamp.h"
 #include "common/folders.h"
 #include "editing/sheet_editor.h"
 #include "formats/document_file.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -167,6 +170,9 @@ Documents::Documents(Shell &shell, SheetManager &sheets)
     autoSaveTimer_->setInterval(70000);
     connect(autoSaveTimer_, &QTimer::timeout, this, guarded([this] { autoSaveTick(); }));
     autoSaveTimer_->start();
+    watch_ = new FileWatch(this);
+    connect(watch_, &FileWatch::changed, this,
+            guarded([this](Sheet *sheet) { changedOnDisk(sheet); }));
 
     CommandSurface &c = shell_.commandSurface();
     for (CommandId name : Commands{"miOpen", "ToolButton2"})
@@ -211,7 +217,11 @@ void Documents::openCommand() {
     openFile(choice->path);
 }
 
-void Documents::loadInto(Sheet *sheet, const QString &path) {
+void Documents::loadInto(Sheet *sheet, const QByteArray &nativePath) {
+    const QString path = files::readableName(nativePath);
+    // Taken before reading: a change while the file is read shows as a
+    // change afterwards.
+    const files::FileStamp stamp = files::stampOf(nativePath);
     editing::SheetEditor *editor = sheet->editor();
     editor->setMaxLength(editing::SheetEditor::kMaxLength);
     const formats::DocumentMode mode =
@@ -228,7 +238,7 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
         QTextCursor edit(editor->document());
         edit.beginEditBlock();
         try {
-            loaded = formats::loadDocument(path, *editor->document(), mode,
+            loaded = formats::loadDocument(nativePath, *editor->document(), mode,
                                            editor->document()->defaultFont(),
                                            editor->DefAttributes().Color());
         } catch (...) {
@@ -251,6 +261,7 @@ void Documents::loadInto(Sheet *sheet, const QString &path) {
     }
     sheet->setReadAsRich(loaded.readAs == formats::DocumentMode::Rich);
     sheet->setPlainLayout(loaded.layout);
+    watch_->remember(sheet, nativePath, stamp);
 }
 
 void Documents::openFile(const QString &path) {
@@ -275,7 +286,7 @@ void Documents::openFile(const QString &path) {
         progressForm_->setGauge(30);
     }
     try {
-        loadInto(sheet, path);
+        loadInto(sheet, QFile::encodeName(path));
     } catch (...) {
         if (large) {
             progressForm_->finish();
@@ -311,17 +322,59 @@ void Documents::openFile(const QString &path) {
     addRecent(path);
 }
 
-void Documents::openCommandLineFile(const QString &path) {
+void Documents::openCommandLineFile(const QByteArray &nativePath) {
     Sheet *sheet = active();
-    loadInto(sheet, path);
-    sheet->setFilePath(path);
+    loadInto(sheet, nativePath);
+    sheet->setNativeFilePath(nativePath);
     sheets_.writeSectionsMap();
 }
 
+void Documents::openCommandLineFile(const QString &path) {
+    openCommandLineFile(QFile::encodeName(path));
+}
+
 Documents::SaveResult Documents::saveCommand(Sheet *sheet) {
-    if (!sheet->filePath().isEmpty() && QFileInfo(sheet->filePath()).isFile())
+    if (files::isRegularFile(sheet->nativeFilePath()))
         return save(sheet);
     return saveAs(sheet);
+}
+
+bool Documents::mayOverwrite(Sheet *sheet) {
+    if (!watch_->changedOnDisk(sheet))
+        return true;
+    // This question answers for the change; the watcher does not offer to
+    // reload the file as well.
+    watch_->markReported(sheet);
+    return serviceMessage(&shell_.window(),
+                          QStringLiteral("Файл «%1» изменён другой программой. Перезаписать?")
+                              .arg(QDir::toNativeSeparators(sheet->filePath())),
+                          MessageIcon::Warning, MessageButtons::YesNo) == Answer::Yes;
+}
+
+void Documents::changedOnDisk(Sheet *sheet) {
+    // Unsaved text is never replaced: its save asks before overwriting.
+    if (sheet->isModified()) {
+        watch_->markReported(sheet);
+        return;
+    }
+    // Never stack a question on one the user is answering: the watch offers
+    // the change again once it is answered.
+    if (QApplication::activeModalWidget() || progressForm_->isVisible())
+        return;
+    watch_->markReported(sheet);
+    const QString path = QDir::toNativeSeparators(sheet->filePath());
+    if (serviceMessage(
+            &shell_.window(),
+            QStringLiteral("Файл «%1» изменён другой программой. Загрузить его заново?").arg(path),
+            MessageIcon::Question, MessageButtons::YesNo) != Answer::Yes)
+        return;
+    // The user may have typed while the question was open elsewhere, or the
+    // file may have become unreadable: the sheet's text goes only for a file
+    // that can be read.
+    if (sheet->isModified())
+        return;
+    formats::readDocumentFile(sheet->nativeFilePath());
+    loadInto(sheet, sheet->nativeFilePath());
 }
 
 bool Documents::choosePlainLayout(Sheet *sheet) {
@@ -355,10 +408,13 @@ Documents::SaveResult Documents::write(Sheet *sheet, const QString &path, bool r
             progressForm_->finish();
             return SaveResult::Cancelled;
         }
-        formats::saveDocument(path, *editor->document(),
+        const QByteArray nativePath = QFile::encodeName(path);
+        files::FileStamp written;
+        formats::saveDocument(nativePath, *editor->document(),
                               rich ? formats::DocumentMode::Rich : formats::DocumentMode::Plain,
                               sheet->plainLayout(), editor->document()->defaultFont(),
-                              editor->DefAttributes().Color());
+                              editor->DefAttributes().Color(), &written);
+        watch_->remember(sheet, nativePath, written);
         if (!rich)
             progressForm_->setGauge(gauge[1]);
         sheet->setModified(false);
@@ -400,15 +456,19 @@ Documents::SaveResult Documents::saveAs(Sheet *sheet) {
 }
 
 Documents::SaveResult Documents::save(Sheet *sheet) {
-    const QString path = sheet->filePath();
+    const QByteArray nativePath = sheet->nativeFilePath();
+    // Another program's save is overwritten only when the user says so; "Нет"
+    // leaves both the file and the sheet's unsaved text as they are.
+    if (!mayOverwrite(sheet))
+        return SaveResult::Cancelled;
     editing::SheetEditor *editor = sheet->editor();
     progressForm_->showOver(&shell_.window());
     progressForm_->setGauge(10);
     // A file read as RTF stays RTF; otherwise the extension decides, and a
     // file that is gone keeps the editor's mode.
     bool rich = !editor->isPlainTextMode();
-    if (QFileInfo(path).isFile())
-        rich = sheet->readAsRich() || savesAsRich(fileExtension(path));
+    if (files::isRegularFile(nativePath))
+        rich = sheet->readAsRich() || savesAsRich(fileExtension(sheet->filePath()));
     editor->setPlainTextMode(!rich);
     if (!rich && !choosePlainLayout(sheet)) {
         progressForm_->finish();
@@ -416,10 +476,12 @@ Documents::SaveResult Documents::save(Sheet *sheet) {
     }
     try {
         progressForm_->setGauge(50);
-        formats::saveDocument(path, *editor->document(),
+        files::FileStamp written;
+        formats::saveDocument(nativePath, *editor->document(),
                               rich ? formats::DocumentMode::Rich : formats::DocumentMode::Plain,
                               sheet->plainLayout(), editor->document()->defaultFont(),
-                              editor->DefAttributes().Color());
+                              editor->DefAttributes().Color(), &written);
+        watch_->remember(sheet, nativePath, written);
         progressForm_->setGauge(85);
         sheet->setModified(false);
         sheet->setReadAsRich(rich);
@@ -525,6 +587,10 @@ void Documents::autoSaveTick() {
         return;
     // Never stack a dialog on one the user is answering.
     if (QApplication::activeModalWidget() || progressForm_->isVisible())
+        return;
+    // Nor overwrite another program's save unasked: the user's next save
+    // asks.
+    if (watch_->changedOnDisk(active()))
         return;
     shell_.commandSurface().action("ToolButton3")->trigger();
 }

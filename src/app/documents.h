@@ -11,6 +11,7 @@ class QTimer;
 
 namespace velto::app {
 
+class FileWatch;
 class Sheet;
 class Shell;
 class SheetManager;
@@ -32,6 +33,9 @@ public:
     // a new sheet. Throws velto::Error when the file cannot be read.
     void openFile(const QString &path);
     // A file named on the command line, loaded into the main sheet at start.
+    // The name is the file system's own bytes: a name that is no UTF-8 (an
+    // old archive's Windows-1251 names) opens and saves under those bytes.
+    void openCommandLineFile(const QByteArray &nativePath);
     void openCommandLineFile(const QString &path);
 
     // "Сохранить": Save when the sheet's file exists, else Save As.
@@ -57,13 +61,18 @@ public:
     void setAutoSaveInterval(int milliseconds);
     void autoSaveTick();
 
+    // The files of the sheets as they are on disk.
+    FileWatch &fileWatch() const { return *watch_; }
+
     TProgressForm *progressForm() const { return progressForm_; }
     QString defaultSaveExtension() const { return defaultExtension_; }
 
 private:
     SaveResult write(Sheet *sheet, const QString &path, bool rich, const QList<int> &gauge);
     bool choosePlainLayout(Sheet *sheet);
-    void loadInto(Sheet *sheet, const QString &path);
+    void loadInto(Sheet *sheet, const QByteArray &nativePath);
+    bool mayOverwrite(Sheet *sheet);
+    void changedOnDisk(Sheet *sheet);
     void updateRecentMenu();
     Sheet *active() const;
 
@@ -71,6 +80,7 @@ private:
     SheetManager &sheets_;
     TProgressForm *progressForm_;
     QTimer *autoSaveTimer_;
+    FileWatch *watch_;
     settings::RecentList recent_;
     int openTypeIndex_ = 7;
     int saveTypeIndex_ = 9;

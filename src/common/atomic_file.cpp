@@ -3,6 +3,7 @@
 #include "common/error.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -69,6 +70,111 @@ std::optional<WriteFailure> replaceAtomically(const QByteArray &nativePath,
         ::unlink(temporary.constData());
         return failure(WriteFailure::Stage::Write, error);
     }
+    return std::nullopt;
+}
+
+namespace {
+
+// Beside the file, a name of fixed length whatever the file's own length.
+QByteArray temporaryName(const QByteArray &folder) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = folder + ".velto-";
+    for (int i = 0; i < 6; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+    return name;
+}
+
+// The error numbers that say the file system makes no unnamed files.
+bool noUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+}  // namespace
+
+std::optional<WriteFailure> rewriteAtomically(const QByteArray &nativePath, const QByteArray &bytes,
+                                              FileStamp *written) {
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : nativePath.left(slash + 1);
+    // The file keeps its permissions; a new one gets those any new file of
+    // the user gets.
+    mode_t mode = 0;
+    struct stat existing {};
+    if (::stat(nativePath.constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    // Named only from the moment it is complete, or from the start where the
+    // file system cannot make a file without a name. An unnamed file is given
+    // its name through /proc, as unprivileged programs must.
+    QByteArray named;
+    int fd = -1;
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                    0600);
+        if (fd < 0 && !noUnnamedFiles(errno))
+            return failure(WriteFailure::Stage::Open, errno);
+    }
+#endif
+    if (fd < 0) {
+        named = folder + ".velto-XXXXXX";
+        fd = ::mkostemp(named.data(), O_CLOEXEC);
+        if (fd < 0)
+            return failure(WriteFailure::Stage::Open, errno);
+    }
+    const auto abandon = [&](int error) {
+        ::close(fd);
+        if (!named.isEmpty())
+            ::unlink(named.constData());
+        return failure(WriteFailure::Stage::Write, error);
+    };
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done,
+                                      size_t(std::min<qsizetype>(bytes.size() - done, 1 << 30)));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return abandon(wrote < 0 ? errno : EIO);
+        done += wrote;
+    }
+    // On the disk before any name points at the bytes: a crash leaves the old
+    // file or the whole new one.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return abandon(errno);
+    ::fchmod(fd, mode);
+    if (named.isEmpty()) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; named.isEmpty() && attempt < 64; ++attempt) {
+            const QByteArray candidate = temporaryName(folder);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                named = candidate;
+            else if (errno != EEXIST)
+                return abandon(errno);
+        }
+        if (named.isEmpty())
+            return abandon(EEXIST);
+    }
+    // Some file systems (NFS) report a failed write only here.
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(named.constData());
+        return failure(WriteFailure::Stage::Write, error);
+    }
+    // The rename keeps the file's modification time: the stamp taken now is
+    // the one of the file at the name.
+    const FileStamp stamp = stampOf(named);
+    if (std::rename(named.constData(), nativePath.constData()) != 0) {
+        const int error = errno;
+        ::unlink(named.constData());
+        return failure(WriteFailure::Stage::Write, error);
+    }
+    if (written)
+        *written = stamp;
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_stamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,17 @@ std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArra
 // QString unchanged. The bytes reach the disk (fsync) before the rename.
 std::optional<WriteFailure> replaceAtomically(const QByteArray &nativePath,
                                               const QByteArray &bytes);
+
+// A document's save over the file the user opened, named by the file
+// system's own bytes (a link at the name is the caller's to resolve). The
+// bytes go into an unnamed file in the same folder (O_TMPFILE; a named one
+// where the file system has none), which takes a short name of fixed length
+// only to be renamed over the file: a name of any length the file system
+// allows can be saved, and a kill never leaves a half-written file. The file
+// keeps its permissions. `written`, when given, receives the stamp of the
+// file now at the name.
+std::optional<WriteFailure> rewriteAtomically(const QByteArray &nativePath, const QByteArray &bytes,
+                                              FileStamp *written = nullptr);
 
 // The same, throwing velto::Error with `message`, whose %1 becomes the path
 // and %2 the reason.

@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/file_stamp.h"
 #include "common/regular_file.h"
 #include "formats/document_file.h"
 #include "formats/plain_text.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -64,25 +64,7 @@ QString shown(const QString &path) {
 // For messages only: a byte that begins no UTF-8 character shows as "\xFF",
 // so that two names differing in such bytes read differently.
 QString shown(const fs::path &path) {
-    const std::string &bytes = path.native();
-    QString text;
-    for (size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (length > 0 && i + length <= bytes.size()) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString character =
-                utf8.decode(QByteArrayView(bytes.data() + i, qsizetype(length)));
-            if (!utf8.hasError()) {
-                text += character;
-                i += length;
-                continue;
-            }
-        }
-        text += QStringLiteral("\\x%1").arg(QString::number(lead, 16).toUpper());
-        ++i;
-    }
-    return shown(text);
+    return shown(files::readableName(QByteArray::fromStdString(path.native())));
 }
 
 fs::path pathOf(const QByteArray &bytes) {

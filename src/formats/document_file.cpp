@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/file_stamp.h"
 #include "common/regular_file.h"
 #include "formats/rtf_reader.h"
 #include "formats/rtf_writer.h"
@@ -11,7 +12,11 @@
 #include <QFileInfo>
 #include <QTextDocument>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace velto::formats {
 
@@ -34,11 +39,18 @@ QString causeOf(int error) {
 QByteArray readDocumentFile(const QString &path) {
     if (path.isEmpty())
         failOpen(path, QStringLiteral("имя файла не задано"));
+    return readDocumentFile(QFile::encodeName(path));
+}
+
+QByteArray readDocumentFile(const QByteArray &nativePath) {
+    const QString path = files::readableName(nativePath);
+    if (nativePath.isEmpty())
+        failOpen(path, QStringLiteral("имя файла не задано"));
     // Opened without blocking, so a FIFO cannot hold the program; the checks
     // run on the opened file itself, not on a name that may change meanwhile.
     QByteArray data;
     const std::optional<files::ReadFailure> failure =
-        files::readRegularFile(path, kMaxDocumentFileSize, data);
+        files::readRegularFile(nativePath, kMaxDocumentFileSize, data);
     if (!failure)
         return data;
     switch (failure->kind) {
@@ -54,7 +66,7 @@ QByteArray readDocumentFile(const QString &path) {
             throw Error(QStringLiteral("Файл «%1» слишком велик для редактирования: %2 МБ, "
                                        "допустимо не более %3 МБ.")
                             .arg(shown(path))
-                            .arg(QFileInfo(path).size() / (1024 * 1024))
+                            .arg(files::stampOf(nativePath).size / (1024 * 1024))
                             .arg(kMaxDocumentFileSize / (1024 * 1024)));
         case files::ReadFailure::Kind::Read:
             break;
@@ -66,30 +78,51 @@ QByteArray readDocumentFile(const QString &path) {
 void writeDocumentFile(const QString &path, const QByteArray &bytes, files::Links links) {
     if (path.isEmpty())
         throw Error(QStringLiteral("Не удалось сохранить файл: имя файла не задано."));
-    QString target = path;
-    const QFileInfo info(path);
-    if (links == files::Links::Follow && info.isSymLink() && info.exists())
-        target = info.canonicalFilePath();
-    const QFileInfo targetInfo(target);
+    writeDocumentFile(QFile::encodeName(path), bytes, links);
+}
+
+void writeDocumentFile(const QByteArray &nativePath, const QByteArray &bytes, files::Links links,
+                       files::FileStamp *written) {
+    if (nativePath.isEmpty())
+        throw Error(QStringLiteral("Не удалось сохранить файл: имя файла не задано."));
+    const QString path = files::readableName(nativePath);
+    struct stat linkInfo {};
+    const bool isLink =
+        ::lstat(nativePath.constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+    struct stat info {};
+    const bool exists = ::stat(nativePath.constData(), &info) == 0;
+    QByteArray target = nativePath;
+    if (links == files::Links::Follow && isLink && exists) {
+        if (char *real = ::realpath(nativePath.constData(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
     // A link that is replaced needs no look at what it points to.
-    const bool replacedLink = links == files::Links::Replace && info.isSymLink();
-    if (!replacedLink && targetInfo.exists() && targetInfo.isDir())
+    const bool replacedLink = links == files::Links::Replace && isLink;
+    if (!replacedLink && exists && S_ISDIR(info.st_mode))
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: %2.")
                         .arg(shown(path), causeOf(EISDIR)));
-    if (!replacedLink && targetInfo.exists() && !targetInfo.isFile())
+    if (!replacedLink && exists && !S_ISREG(info.st_mode))
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: это не обычный файл.")
                         .arg(shown(path)));
 
-    const std::optional<files::WriteFailure> failure = files::writeAtomically(target, bytes, links);
+    const std::optional<files::WriteFailure> failure =
+        links == files::Links::Replace ? files::replaceAtomically(target, bytes)
+                                       : files::rewriteAtomically(target, bytes, written);
     if (!failure)
         return;
     if (failure->stage == files::WriteFailure::Stage::Open) {
-        const QFileInfo folder(targetInfo.absolutePath());
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder =
+            slash < 0 ? QByteArray(".") : target.left(std::max<qsizetype>(slash, 1));
+        const QString folderShown = QFileInfo(files::readableName(target)).absolutePath();
+        struct stat folderInfo {};
         QString cause;
-        if (!folder.exists())
-            cause = QStringLiteral("папка «%1» не существует").arg(shown(folder.filePath()));
-        else if (!folder.isWritable())
-            cause = QStringLiteral("нет прав на запись в папку «%1»").arg(shown(folder.filePath()));
+        if (::stat(folder.constData(), &folderInfo) != 0)
+            cause = QStringLiteral("папка «%1» не существует").arg(shown(folderShown));
+        else if (::access(folder.constData(), W_OK) != 0)
+            cause = QStringLiteral("нет прав на запись в папку «%1»").arg(shown(folderShown));
         else
             cause = failure->error ? causeOf(failure->error) : failure->reason;
         throw Error(QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(shown(path), cause));
@@ -101,7 +134,14 @@ void writeDocumentFile(const QString &path, const QByteArray &bytes, files::Link
 
 LoadedDocument loadDocument(const QString &path, QTextDocument &document, DocumentMode mode,
                             const QFont &baseFont, const QColor &baseColor) {
-    const QByteArray data = readDocumentFile(path);
+    if (path.isEmpty())
+        failOpen(path, QStringLiteral("имя файла не задано"));
+    return loadDocument(QFile::encodeName(path), document, mode, baseFont, baseColor);
+}
+
+LoadedDocument loadDocument(const QByteArray &nativePath, QTextDocument &document,
+                            DocumentMode mode, const QFont &baseFont, const QColor &baseColor) {
+    const QByteArray data = readDocumentFile(nativePath);
     LoadedDocument loaded;
     if (mode == DocumentMode::Rich && readRtf(data, document, baseFont, baseColor)) {
         loaded.readAs = DocumentMode::Rich;
@@ -123,6 +163,13 @@ QByteArray documentBytes(const QTextDocument &document, DocumentMode mode,
 void saveDocument(const QString &path, const QTextDocument &document, DocumentMode mode,
                   const PlainTextLayout &layout, const QFont &baseFont, const QColor &baseColor) {
     writeDocumentFile(path, documentBytes(document, mode, layout, baseFont, baseColor));
+}
+
+void saveDocument(const QByteArray &nativePath, const QTextDocument &document, DocumentMode mode,
+                  const PlainTextLayout &layout, const QFont &baseFont, const QColor &baseColor,
+                  files::FileStamp *written) {
+    writeDocumentFile(nativePath, documentBytes(document, mode, layout, baseFont, baseColor),
+                      files::Links::Follow, written);
 }
 
 }  // namespace velto::formats

@@ -72,13 +72,15 @@ int main(int argc, char **argv) {
     // The other owners of stored values read them at their place in the
     // start-up order, whether or not their windows exist yet. A file named on
     // the command line loads just before the settings dialog reads its own.
-    const QStringList arguments = QCoreApplication::arguments();
+    // The file's name is the file system's bytes as given: a name that is no
+    // UTF-8 would not survive the way through text.
+    const QByteArray commandLineFile = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     settings::SettingsWindows *settingsWindows = program::installSettingsWindows(editor, live);
     app::runGuarded([&] { live.load(settings::Owner::PictureEditor); });
     app::runGuarded([&] {
         settingsWindows->createSetup([&] {
-            if (arguments.size() > 1)
-                editor.documents->openCommandLineFile(arguments.at(1));
+            if (argc > 1)
+                editor.documents->openCommandLineFile(commandLineFile);
         });
     });
     form->setSettingsSaveCommand([settingsWindows] { settingsWindows->pressSave(); });

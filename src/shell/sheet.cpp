@@ -1,7 +1,9 @@
 #include "shell/sheet.h"
 
+#include "common/file_stamp.h"
 #include "editing/sheet_editor.h"
 
+#include <QFile>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -26,10 +28,15 @@ Sheet::Sheet(Origin origin, bool borderless, QWidget *parent)
 }
 
 void Sheet::setFilePath(const QString &path) {
-    if (path == filePath_)
+    setNativeFilePath(QFile::encodeName(path));
+}
+
+void Sheet::setNativeFilePath(const QByteArray &nativePath) {
+    if (nativePath == nativeFilePath_)
         return;
-    filePath_ = path;
-    emit filePathChanged(path);
+    nativeFilePath_ = nativePath;
+    filePath_ = files::readableName(nativePath);
+    emit filePathChanged(filePath_);
 }
 
 bool Sheet::isModified() const {

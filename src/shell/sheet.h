@@ -24,9 +24,14 @@ public:
     editing::SheetEditor *editor() const { return editor_; }
     Origin origin() const { return origin_; }
 
-    // Set only by a successful load or save.
+    // Set only by a successful load or save. The path as the user reads it;
+    // the file system's own bytes are the native path, which is what opens
+    // and saves use: a name whose bytes are no UTF-8 cannot pass through text
+    // unchanged.
     const QString &filePath() const { return filePath_; }
+    const QByteArray &nativeFilePath() const { return nativeFilePath_; }
     void setFilePath(const QString &path);
+    void setNativeFilePath(const QByteArray &nativePath);
 
     // The text or its formatting changed since the last load or save.
     bool isModified() const;
@@ -51,6 +56,7 @@ private:
     editing::SheetEditor *editor_;
     Origin origin_;
     QString filePath_;
+    QByteArray nativeFilePath_;
     bool locked_ = false;
     bool readAsRich_ = false;
     formats::PlainTextLayout plainLayout_;

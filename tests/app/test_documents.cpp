@@ -1,5 +1,6 @@
 #include "app/documents.h"
 #include "app/file_properties.h"
+#include "app/file_watch.h"
 #include "app/main_window.h"
 #include "app/sheets.h"
 #include "common/error.h"
@@ -33,8 +34,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 using namespace velto;
 using app::Answer;
@@ -48,6 +52,63 @@ namespace {
 const QByteArray kRtf =
     "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
     "\\b Hello\\b0  world\\par}";
+
+// Files named by the file system's own bytes, which need not be UTF-8.
+void writeNative(const QByteArray &path, const QByteArray &bytes) {
+    std::FILE *file = std::fopen(path.constData(), "wb");
+    const bool written = file && std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) ==
+                                     size_t(bytes.size());
+    if (!file || std::fclose(file) != 0 || !written)
+        throw std::runtime_error("cannot write the fixture " + path.toStdString());
+}
+
+QByteArray readNative(const QByteArray &path) {
+    std::FILE *file = std::fopen(path.constData(), "rb");
+    if (!file)
+        return "<missing>";
+    QByteArray bytes;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, qsizetype(got));
+    std::fclose(file);
+    return bytes;
+}
+
+// Every name in a folder, as the file system holds it: a save leaves nothing
+// beside its file.
+QList<QByteArray> namesIn(const QByteArray &folder) {
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Another program saves the file: in place, or as most editors do, a new file
+// renamed over the name.
+void saveElsewhere(const QByteArray &path, const QByteArray &bytes, bool byRename) {
+    if (!byRename) {
+        writeNative(path, bytes);
+        return;
+    }
+    const QByteArray other = path.left(path.lastIndexOf('/') + 1) + "other-program.tmp";
+    writeNative(other, bytes);
+    if (::rename(other.constData(), path.constData()) != 0)
+        throw std::runtime_error("cannot rename the fixture over " + path.toStdString());
+}
+
+// Names the window meets: a short one, the longest a file system allows, and
+// Windows-1251 bytes from an old archive, which are no UTF-8.
+const QByteArray kLongName = QByteArray(251, 'n') + ".txt";
+const QByteArray kWindowsName = "\xcf\xf0\xe8\xe2\xe5\xf2.txt";
+
+const QByteArray kTheirs = "theirs, longer\r\n";
 
 }  // namespace
 
@@ -67,6 +128,18 @@ private:
     QString file(const QString &name) { return dir_->filePath(name); }
     QAction *action(const QString &name) { return form_->commands()->actionNamed(name); }
     void choose(const QString &path, int type = 1) { files_.answers << FileChoice{path, type}; }
+    // A folder of its own for the documents, so that a save's leftovers show.
+    QByteArray documentsFolder() {
+        QDir().mkpath(file("docs"));
+        return QFile::encodeName(file("docs"));
+    }
+    static QString overwriteQuestion(const QString &path) {
+        return QStringLiteral("Файл «%1» изменён другой программой. Перезаписать?").arg(path);
+    }
+    static QString reloadQuestion(const QString &path) {
+        return QStringLiteral("Файл «%1» изменён другой программой. Загрузить его заново?")
+            .arg(path);
+    }
 
 private slots:
     void init() {
@@ -82,6 +155,9 @@ private slots:
     void cleanup() {
         form_.reset();
         live_.reset();
+        // The temporary folder cannot remove names that are no UTF-8 itself.
+        const QByteArray folder = QFile::encodeName(file("docs"));
+        for (const QByteArray &name : namesIn(folder)) ::unlink((folder + '/' + name).constData());
     }
 
     void dialogsOfferTheirTypes() {
@@ -555,6 +631,217 @@ private slots:
         store::Group g;
         QCOMPARE(g.readValue("Velto\\Sections", "0"), file("cmd.rtf"));
         QVERIFY_THROWS_EXCEPTION(Error, docs().openCommandLineFile(file("missing.rtf")));
+    }
+
+    // Another program saved the file since the sheet read it: the save asks
+    // before overwriting. "Нет" leaves the file and the sheet's unsaved text
+    // as they are, and closing then keeps the text too.
+    void changedOnDiskAsksBeforeSaving_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("byRename");
+        QTest::addColumn<bool>("overwrite");
+
+        QTest::newRow("in place, Да") << QByteArray("a.txt") << false << true;
+        QTest::newRow("in place, Нет") << QByteArray("a.txt") << false << false;
+        QTest::newRow("by rename, Нет") << QByteArray("a.txt") << true << false;
+        QTest::newRow("255 bytes, by rename, Да") << kLongName << true << true;
+        QTest::newRow("not UTF-8, in place, Нет") << kWindowsName << false << false;
+        QTest::newRow("not UTF-8, by rename, Да") << kWindowsName << true << true;
+    }
+
+    void changedOnDiskAsksBeforeSaving() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, byRename);
+        QFETCH(bool, overwrite);
+        const QByteArray path = documentsFolder() + '/' + name;
+        writeNative(path, "original\r\n");
+        docs().openCommandLineFile(path);
+        active()->editor()->setSelStart(0);
+        active()->editor()->typeText("mine ");
+        saveElsewhere(path, kTheirs, byRename);
+
+        Messages m;
+        // Text not saved yet is never offered for reloading.
+        docs().fileWatch().checkNow();
+        QCOMPARE(m.texts(), QStringList());
+        m.answers << (overwrite ? Answer::Yes : Answer::No);
+        QCOMPARE(docs().saveCommand(active()),
+                 overwrite ? Documents::SaveResult::Saved : Documents::SaveResult::Cancelled);
+        QCOMPARE(m.texts(), QStringList{overwriteQuestion(active()->filePath())});
+        QCOMPARE(m.shown[0].caption, app::kServiceCaption);
+        QCOMPARE(m.shown[0].icon, app::MessageIcon::Warning);
+        QCOMPARE(m.shown[0].buttons, app::MessageButtons::YesNo);
+        QCOMPARE(readNative(path), overwrite ? QByteArray("mine original\r\n") : kTheirs);
+        QCOMPARE(active()->isModified(), !overwrite);
+        QCOMPARE(namesIn(documentsFolder()), QList<QByteArray>{name});
+        if (overwrite) {
+            // What the sheet wrote itself is no change: the next save asks nothing.
+            docs().fileWatch().checkNow();
+            active()->editor()->typeText("more ");
+            QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Saved);
+            QCOMPARE(m.shown.size(), 1);
+            QCOMPARE(readNative(path), QByteArray("mine more original\r\n"));
+        } else {
+            // "Сохранить документ?" Да, then "Перезаписать?" Нет: the sheet stays.
+            m.answers << Answer::Yes << Answer::No;
+            QVERIFY(!sheets().mayClose(active()));
+            QCOMPARE(m.texts().last(), overwriteQuestion(active()->filePath()));
+            QCOMPARE(readNative(path), kTheirs);
+            QVERIFY(active()->isModified());
+            QCOMPARE(active()->editor()->Text(), QString("mine original"));
+        }
+    }
+
+    // A file the sheet read or wrote itself and nobody changed since saves
+    // without a question, again and again, whatever its folder's watcher saw.
+    void ownSavesAskNothing() {
+        Messages m;
+        const QByteArray folder = documentsFolder();
+        writeNative(folder + "/own.txt", "one\r\n");
+        docs().openFile(QFile::decodeName(folder + "/own.txt"));
+        for (const char *typed : {"a", "b"}) {
+            active()->editor()->typeText(typed);
+            QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Saved);
+            docs().fileWatch().checkNow();
+        }
+        QCOMPARE(readNative(folder + "/own.txt"), QByteArray("abone\r\n"));
+        // A file written by Save As is the sheet's own just the same.
+        choose(QFile::decodeName(folder + "/copy.txt"), 3);
+        QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
+        docs().fileWatch().checkNow();
+        active()->editor()->typeText("c");
+        QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Saved);
+        QCOMPARE(readNative(folder + "/copy.txt"), QByteArray("abcone\r\n"));
+        QCOMPARE(m.texts(), QStringList());
+        // Until another program writes it.
+        saveElsewhere(folder + "/copy.txt", kTheirs, false);
+        active()->editor()->typeText("d");
+        m.answers << Answer::No;
+        QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Cancelled);
+        QCOMPARE(m.texts(), QStringList{overwriteQuestion(active()->filePath())});
+    }
+
+    // A sheet without unsaved text is offered its file again when another
+    // program changed it, once for each change; the file stays watched after
+    // it was replaced by a rename.
+    void reloadIsOffered_data() {
+        QTest::addColumn<bool>("byRename");
+        QTest::addColumn<bool>("reload");
+
+        QTest::newRow("in place, Да") << false << true;
+        QTest::newRow("in place, Нет") << false << false;
+        QTest::newRow("by rename, Да") << true << true;
+        QTest::newRow("by rename, Нет") << true << false;
+    }
+
+    void reloadIsOffered() {
+        QFETCH(bool, byRename);
+        QFETCH(bool, reload);
+        const QByteArray path = documentsFolder() + "/watched.txt";
+        writeNative(path, "original\r\n");
+        docs().openFile(QFile::decodeName(path));
+        Messages m;
+        m.answers << (reload ? Answer::Yes : Answer::No);
+        saveElsewhere(path, kTheirs, byRename);
+        QTRY_COMPARE(m.shown.size(), 1);
+        QCOMPARE(m.texts(), QStringList{reloadQuestion(active()->filePath())});
+        QCOMPARE(m.shown[0].caption, app::kServiceCaption);
+        QCOMPARE(m.shown[0].buttons, app::MessageButtons::YesNo);
+        QCOMPARE(active()->editor()->Text(), reload ? QString("theirs, longer") : "original");
+        QVERIFY(!active()->isModified());
+        // One question for one change.
+        docs().fileWatch().checkNow();
+        QCOMPARE(m.shown.size(), 1);
+
+        // A further change is a new question.
+        m.answers << (reload ? Answer::Yes : Answer::No);
+        saveElsewhere(path, "third version\r\n", byRename);
+        QTRY_COMPARE(m.shown.size(), 2);
+        QCOMPARE(m.texts()[1], reloadQuestion(active()->filePath()));
+        QCOMPARE(active()->editor()->Text(), reload ? QString("third version") : "original");
+
+        active()->editor()->typeText("x");
+        if (!reload)
+            m.answers << Answer::Yes;  // the file on disk is not what the sheet read
+        QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Saved);
+        QCOMPARE(readNative(path),
+                 reload ? QByteArray("xthird version\r\n") : QByteArray("xoriginal\r\n"));
+        QCOMPARE(m.shown.size(), reload ? 2 : 3);
+        if (!reload)
+            QCOMPARE(m.texts()[2], overwriteQuestion(active()->filePath()));
+    }
+
+    // Auto-save never overwrites another program's save; the user's next save asks.
+    void autoSaveSkipsAChangedFile() {
+        Messages m;
+        const QByteArray path = documentsFolder() + "/auto.txt";
+        writeNative(path, "old\r\n");
+        docs().openFile(QFile::decodeName(path));
+        active()->editor()->typeText("new ");
+        live_->value(settings::setupCheck(28))->set(true);
+        saveElsewhere(path, kTheirs, false);
+        docs().autoSaveTick();
+        QCOMPARE(readNative(path), kTheirs);
+        QVERIFY(active()->isModified());
+        QCOMPARE(m.texts(), QStringList());
+        m.answers << Answer::Yes;
+        action("ToolButton3")->trigger();
+        QCOMPARE(m.texts(), QStringList{overwriteQuestion(active()->filePath())});
+        QCOMPARE(readNative(path), QByteArray("new old\r\n"));
+    }
+
+    // Any name the file system allows can be saved: the temporary name does
+    // not grow with the file's, and nothing is left beside the file.
+    void longNamesSave_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("exists");
+
+        QTest::newRow("250 bytes") << QByteArray(246, 'n') + ".txt" << true;
+        QTest::newRow("255 bytes") << kLongName << true;
+        QTest::newRow("254 bytes of Cyrillic")
+            << QString(125, QChar(0x0436)).toUtf8() + ".txt" << true;
+        QTest::newRow("255 bytes, new by Save As") << kLongName << false;
+    }
+
+    void longNamesSave() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, exists);
+        const QByteArray path = documentsFolder() + '/' + name;
+        const QString shown = QFile::decodeName(path);
+        if (exists) {
+            writeNative(path, "text\r\n");
+            docs().openFile(shown);
+            QCOMPARE(form_->pageControl()->tabText(0), QFile::decodeName(name));
+            active()->editor()->typeText("saved ");
+            QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Saved);
+        } else {
+            active()->editor()->typeText("saved text");
+            choose(shown, 3);
+            QCOMPARE(docs().saveAs(active()), Documents::SaveResult::Saved);
+        }
+        QCOMPARE(readNative(path), QByteArray("saved text\r\n"));
+        QCOMPARE(namesIn(documentsFolder()), QList<QByteArray>{name});
+        QCOMPARE(active()->filePath(), shown);
+        QVERIFY(!active()->isModified());
+    }
+
+    // A name from the command line that is no UTF-8 opens, shows readably and
+    // saves back to the very same bytes.
+    void nonUtf8NameOpensAndSaves() {
+        const QByteArray path = documentsFolder() + '/' + kWindowsName;
+        writeNative(path, "\xcf\xf0\xe8\xe2\xe5\xf2\r\n");
+        docs().openCommandLineFile(path);
+        QCOMPARE(active()->editor()->Text(), QString("Привет"));
+        const QString shown = file("docs") + "/\\xCF\\xF0\\xE8\\xE2\\xE5\\xF2.txt";
+        QCOMPARE(active()->filePath(), shown);
+        QCOMPARE(active()->nativeFilePath(), path);
+        QCOMPARE(form_->statusPanel(4)->text(), shown);
+        active()->editor()->setSelStart(6);
+        active()->editor()->typeText("!");
+        QCOMPARE(docs().saveCommand(active()), Documents::SaveResult::Saved);
+        QCOMPARE(readNative(path), QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2!\r\n"));
+        QCOMPARE(namesIn(documentsFolder()), QList<QByteArray>{kWindowsName});
+        QCOMPARE(files_.requests.size(), 0);  // saved in place, no Save As dialog
     }
 
     void closeWritesTheRecentList() {

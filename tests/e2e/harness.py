@@ -475,7 +475,7 @@ class Program:
             if not self.alive():
                 raise AssertionError("the program ended (status %s) before its window showed"
                                      % self.process.returncode)
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+            found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
                                     str(self.process.pid), "--name", "Текстовый редактор Velto"],
                                    env=self.desktop.env, capture_output=True, text=True,
                                    timeout=60)
@@ -556,7 +556,10 @@ class Program:
 
     def _raise(self):
         # Asks the window manager, as a click on the window's title would.
-        subprocess.run(["xdotool", "search", "--pid", str(self.process.pid), "--name",
+        # xdotool joins its conditions by "or" unless told: without --all
+        # another running instance's window would be the one raised.
+        subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                        str(self.process.pid), "--name",
                         "Текстовый редактор Velto", "windowactivate"], env=self.desktop.env,
                        capture_output=True, timeout=60)
         return has_state(self.window, pyatspi.STATE_ACTIVE)
