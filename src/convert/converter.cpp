@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -276,6 +277,10 @@ fs::path convertChecked(const fs::path &input, const fs::path &output, const Opt
         throw Error(QStringLiteral("«%1» — символическая ссылка; результат через ссылку "
                                    "не записывается, удалите её или выберите --outdir")
                         .arg(shown(output)));
+
+    // A run killed while it wrote this output on a file system without
+    // unnamed files left its temporary file; this run is the next one.
+    ::unlink(files::temporaryNameFor(bytesOf(output)).constData());
 
     const QByteArray data = readInput(input);
     const bool rich = looksLikeRtf(data);
