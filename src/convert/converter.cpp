@@ -289,7 +289,8 @@ fs::path convertChecked(const fs::path &input, const fs::path &output, const Opt
         PlainTextLayout layout;
         QString text;
         if (rich)
-            text = readRtfText(data);
+            // A soft line break ends a line in a text file.
+            text = readRtfText(data).replace(QChar::LineSeparator, QLatin1Char('\n'));
         else
             text = decodePlainText(data, &layout);
         if (options.encoding) {
