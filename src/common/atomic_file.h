@@ -30,11 +30,23 @@ enum class Links { Follow, Replace };
 std::optional<WriteFailure> writeAtomically(const QString &path, const QByteArray &bytes,
                                             Links links = Links::Follow);
 
+// How the bytes wait for their name: in a file without a name (O_TMPFILE),
+// which a killed process cannot leave behind, or where the file system has
+// none, in a named one beside the file (temporaryNameFor()), which the next
+// write of the same file removes first.
+enum class TemporaryFile { Unnamed, Named };
+
 // The same as Links::Replace for a name given as the file system's own bytes:
 // a name that is no valid UTF-8 (from a command line) cannot pass through
-// QString unchanged. The bytes reach the disk (fsync) before the rename.
-std::optional<WriteFailure> replaceAtomically(const QByteArray &nativePath,
-                                              const QByteArray &bytes);
+// QString unchanged. The bytes reach the disk (fsync) before the name points
+// at them. TemporaryFile::Named forces what a file system without unnamed
+// files gets.
+std::optional<WriteFailure> replaceAtomically(const QByteArray &nativePath, const QByteArray &bytes,
+                                              TemporaryFile temporary = TemporaryFile::Unnamed);
+
+// The named temporary file beside the file: ".velto-" and a hash of the
+// file's name, in the same folder.
+QByteArray temporaryNameFor(const QByteArray &nativePath);
 
 // A document's save over the file the user opened, named by the file
 // system's own bytes (a link at the name is the caller's to resolve). The

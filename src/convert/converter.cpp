@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -259,6 +260,10 @@ fs::path convertChecked(const fs::path &input, const fs::path &output, const Opt
                                    "не записывается, удалите её или выберите --outdir")
                         .arg(shown(output)));
 
+    // A run killed while it wrote this output on a file system without
+    // unnamed files left its temporary file; this run is the next one.
+    ::unlink(files::temporaryNameFor(bytesOf(output)).constData());
+
     const QByteArray data = readInput(input);
     const bool rich = looksLikeRtf(data);
     QByteArray bytes;
@@ -266,7 +271,8 @@ fs::path convertChecked(const fs::path &input, const fs::path &output, const Opt
         PlainTextLayout layout;
         QString text;
         if (rich)
-            text = readRtfText(data);
+            // A soft line break ends a line in a text file.
+            text = readRtfText(data).replace(QChar::LineSeparator, QLatin1Char('\n'));
         else
             text = decodePlainText(data, &layout);
         if (options.encoding) {

@@ -40,6 +40,10 @@ enum PropertyId : int {
     // left indent, so that the number keeps the numbering tab's room before
     // it. Included in the indents above; the editor's own indents leave it out.
     ListNumberRoomProperty,
+    // int, on a U+FFFD of plain text read from a file: the character it
+    // stands for, one that Qt's document cannot hold as text (see
+    // setDocumentText()).
+    KeptCharacterProperty,
 };
 
 // The underline kinds of the editor; the numbers are those of the rich-edit

@@ -1,11 +1,15 @@
 #include "formats/plain_text.h"
 
 #include "formats/code_page.h"
+#include "formats/document_properties.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <vector>
 
 namespace velto::formats {
 
@@ -51,6 +55,18 @@ bool isValidUtf8(const QByteArray &data, qsizetype from, bool *nonAscii) {
     return true;
 }
 
+// Characters that Qt's document cannot hold as text: it ends a paragraph at
+// U+2029 and at U+FDD0 and U+FDD1 (its own frame marks) and lays U+FFFC out
+// as an object; U+2028 is the editor's soft break, which a save writes as a
+// line end. A file's own such characters are held as U+FFFD carrying the
+// character in KeptCharacterProperty, shown as what cannot be shown, and
+// written back as they were.
+bool mustBeKept(char16_t c) {
+    return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
+}
+
+constexpr char16_t kKeptShownAs = 0xFFFD;
+
 QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf16LE:
@@ -70,12 +86,15 @@ QString decodePlainText(const QByteArray &data, PlainTextLayout *layout) {
     if (data.startsWith("\xEF\xBB\xBF")) {
         found.encoding = TextEncoding::Utf8;
         found.byteOrderMark = true;
-        text = QString::fromUtf8(data.constData() + 3, data.size() - 3);
+        // A U+FEFF after the mark is the text's own character.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = decoder.decode(QByteArrayView(data).sliced(3));
     } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         found.encoding =
             data.startsWith("\xFF\xFE") ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
         found.byteOrderMark = true;
-        QStringDecoder decoder(qtEncoding(found.encoding));
+        QStringDecoder decoder(qtEncoding(found.encoding),
+                               QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(QByteArrayView(data).sliced(2));
     } else {
         bool nonAscii = false;
@@ -140,7 +159,7 @@ QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout) {
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = p[i].unicode();
-            if (c == '\n' || c == QChar::LineSeparator) {
+            if (c == '\n') {
                 out.append(lineEnd);
                 continue;
             }
@@ -163,7 +182,7 @@ QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout) {
     withEnds.reserve(text.size() + text.size() / 16 + 2);
     const QString end = QString::fromLatin1(lineEnd);
     for (const QChar c : text) {
-        if (c == QLatin1Char('\n') || c == QChar::LineSeparator)
+        if (c == QLatin1Char('\n'))
             withEnds.append(end);
         else
             withEnds.append(c);
@@ -190,7 +209,7 @@ QString unencodableCharacters(const QString &text, TextEncoding encoding) {
     const SingleByteCodePage &page = SingleByteCodePage::windows1251();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c < 0x80 || c == QChar::LineSeparator || page.encode(c) >= 0)
+        if (c < 0x80 || page.encode(c) >= 0)
             continue;
         QString character(text.at(i));
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
@@ -209,9 +228,18 @@ QString documentText(const QTextDocument &document) {
             text.append(QLatin1Char('\n'));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
             // Pictures have no text; every other character is kept.
-            if (!fragment.charFormat().isImageFormat())
-                text.append(fragment.text());
+            if (format.isImageFormat())
+                continue;
+            QString part = fragment.text();
+            part.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            if (format.hasProperty(KeptCharacterProperty)) {
+                const int kept = format.intProperty(KeptCharacterProperty);
+                if (kept > 0 && kept <= 0xFFFF && mustBeKept(char16_t(kept)))
+                    part.replace(QChar(kKeptShownAs), QChar(char16_t(kept)));
+            }
+            text.append(part);
         }
     }
     return text;
@@ -220,7 +248,34 @@ QString documentText(const QTextDocument &document) {
 void setDocumentText(QTextDocument &document, const QString &text) {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    document.setPlainText(text);
+    struct Run {
+        qsizetype start, length;
+        char16_t kept;
+    };
+    std::vector<Run> runs;
+    QString shown = text;
+    const QChar *p = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = p[i].unicode();
+        if (!mustBeKept(c))
+            continue;
+        if (!runs.empty() && runs.back().kept == c && runs.back().start + runs.back().length == i)
+            ++runs.back().length;
+        else
+            runs.push_back({i, 1, c});
+        shown[i] = QChar(kKeptShownAs);
+    }
+    document.setPlainText(shown);
+    // Each character of the text is one position of the document, a line
+    // end too.
+    QTextCursor cursor(&document);
+    for (const Run &run : runs) {
+        cursor.setPosition(int(run.start));
+        cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setProperty(KeptCharacterProperty, int(run.kept));
+        cursor.mergeCharFormat(format);
+    }
     document.setUndoRedoEnabled(undo);
     document.setModified(false);
 }

@@ -28,8 +28,9 @@ struct PlainTextLayout {
 // result separates lines with '\n' and the layout tells what the file used.
 QString decodePlainText(const QByteArray &data, PlainTextLayout *layout = nullptr);
 
-// Encodes lines separated by '\n' (U+2028 also ends a line) in the layout.
-// Characters the encoding cannot hold become '?'.
+// Encodes lines separated by '\n' in the layout; every other character,
+// U+2028 too, is written as itself. Characters the encoding cannot hold
+// become '?'.
 QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout);
 
 // The distinct characters of the text that the encoding cannot hold, in order
@@ -37,10 +38,13 @@ QByteArray encodePlainText(const QString &text, const PlainTextLayout &layout);
 QString unencodableCharacters(const QString &text, TextEncoding encoding);
 
 // The document's paragraphs joined by '\n': the text a plain-text save writes.
-// Soft line breaks stay U+2028; pictures and other objects are left out.
+// Soft line breaks end lines too; pictures and other objects are left out.
+// The characters setDocumentText() held for the text come back as they were.
 QString documentText(const QTextDocument &document);
 
-// Replaces the document's content with the lines, one paragraph each.
+// Replaces the document's content with the lines, one paragraph each. The
+// characters Qt's document cannot hold as text (U+2028, U+2029, U+FDD0,
+// U+FDD1, U+FFFC) are shown as U+FFFD and kept for documentText().
 void setDocumentText(QTextDocument &document, const QString &text);
 
 // Names as the converter's --encoding option spells them.

@@ -31,8 +31,57 @@ QString RegistryKey::foldedName(const QString &name) {
     return folded;
 }
 
+namespace {
+
+// The next code point of `text` at `i`, folded, and `i` moved past it. ASCII,
+// the common case, skips the Unicode tables.
+char32_t nextFolded(QStringView text, qsizetype &i) {
+    const char16_t unit = text[i].unicode();
+    ++i;
+    if (unit < 0x80)
+        return unit >= 'A' && unit <= 'Z' ? char32_t(unit + ('a' - 'A')) : char32_t(unit);
+    char32_t code = unit;
+    if (QChar::isHighSurrogate(unit) && i < text.size() && text[i].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(unit, text[i].unicode());
+        ++i;
+    }
+    return QChar::toCaseFolded(code);
+}
+
+}  // namespace
+
+// FNV-1a over the folded code points, then mixed so that the low bits, which
+// pick the bucket, depend on every character.
+RegistryKey::IndexName::IndexName(const QString &name) : name(name) {
+    quint64 h = 14695981039346656037ull;
+    const QStringView text = name;
+    for (qsizetype i = 0; i < text.size();) {
+        h ^= nextFolded(text, i);
+        h *= 1099511628211ull;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    hash = size_t(h);
+}
+
+bool RegistryKey::IndexName::operator==(const IndexName &other) const {
+    if (hash != other.hash)
+        return false;
+    const QStringView a = name, b = other.name;
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (nextFolded(a, i) != nextFolded(b, j))
+            return false;
+    return i == a.size() && j == b.size();
+}
+
+size_t qHash(const RegistryKey::IndexName &name, size_t seed) noexcept {
+    return name.hash ^ seed;
+}
+
 RegistryKey *RegistryKey::child(const QString &name) {
-    const auto found = childIndex_.constFind(foldedName(name));
+    const auto found = childIndex_.constFind(IndexName{name});
     return found == childIndex_.cend() ? nullptr : found.value()->get();
 }
 
@@ -41,32 +90,31 @@ const RegistryKey *RegistryKey::child(const QString &name) const {
 }
 
 RegistryKey &RegistryKey::ensureChild(const QString &name) {
-    QString folded = foldedName(name);
-    const auto found = childIndex_.constFind(folded);
+    const auto found = childIndex_.constFind(IndexName{name});
     if (found != childIndex_.cend())
         return **found.value();
     children_.push_back(std::make_unique<RegistryKey>(name));
-    childIndex_.insert(std::move(folded), std::prev(children_.end()));
+    childIndex_.insert(IndexName{children_.back()->name_}, std::prev(children_.end()));
     return *children_.back();
 }
 
 bool RegistryKey::removeChild(const QString &name) {
-    const auto found = childIndex_.find(foldedName(name));
+    const auto found = childIndex_.find(IndexName{name});
     if (found == childIndex_.end())
         return false;
-    children_.erase(found.value());
+    const Children::iterator entry = found.value();
     childIndex_.erase(found);
+    children_.erase(entry);
     return true;
 }
 
 const RegistryValue *RegistryKey::value(const QString &name) const {
-    const auto found = valueIndex_.constFind(foldedName(name));
+    const auto found = valueIndex_.constFind(IndexName{name});
     return found == valueIndex_.cend() ? nullptr : &*found.value();
 }
 
 void RegistryKey::setValue(RegistryValue value) {
-    QString folded = foldedName(value.name);
-    const auto found = valueIndex_.constFind(folded);
+    const auto found = valueIndex_.constFind(IndexName{value.name});
     if (found != valueIndex_.cend()) {
         RegistryValue &existing = *found.value();
         value.name = existing.name;  // the first spelling stays
@@ -74,15 +122,16 @@ void RegistryKey::setValue(RegistryValue value) {
         return;
     }
     values_.push_back(std::move(value));
-    valueIndex_.insert(std::move(folded), std::prev(values_.end()));
+    valueIndex_.insert(IndexName{values_.back().name}, std::prev(values_.end()));
 }
 
 bool RegistryKey::removeValue(const QString &name) {
-    const auto found = valueIndex_.find(foldedName(name));
+    const auto found = valueIndex_.find(IndexName{name});
     if (found == valueIndex_.end())
         return false;
-    values_.erase(found.value());
+    const Values::iterator entry = found.value();
     valueIndex_.erase(found);
+    values_.erase(entry);
     return true;
 }
 
@@ -91,7 +140,8 @@ std::unique_ptr<RegistryKey> RegistryKey::clone() const {
     for (const RegistryValue &v : values_) copy->setValue(v);
     for (const auto &c : children_) {
         copy->children_.push_back(c->clone());
-        copy->childIndex_.insert(foldedName(c->name_), std::prev(copy->children_.end()));
+        copy->childIndex_.insert(IndexName{copy->children_.back()->name_},
+                                 std::prev(copy->children_.end()));
     }
     return copy;
 }
@@ -162,9 +212,20 @@ QString escape(const QString &text) {
 
 // Reads a quoted string starting at `pos` (which holds the opening quote);
 // leaves `pos` after the closing quote. False when the quote is not closed.
-bool readQuoted(const QString &line, qsizetype &pos, QString &out) {
+bool readQuoted(QStringView line, qsizetype &pos, QString &out) {
     ++pos;
+    // Most strings hold no escape: one look for the closing quote and one
+    // copy of exactly their length.
+    qsizetype end = pos;
+    while (end < line.size() && line[end] != QLatin1Char('"') && line[end] != QLatin1Char('\\'))
+        ++end;
+    if (end < line.size() && line[end] == QLatin1Char('"')) {
+        out = line.sliced(pos, end - pos).toString();
+        pos = end + 1;
+        return true;
+    }
     out.clear();
+    out.reserve(line.size() - pos);
     while (pos < line.size()) {
         const QChar c = line[pos];
         if (c == QLatin1Char('\\') && pos + 1 < line.size()) {
@@ -174,6 +235,7 @@ bool readQuoted(const QString &line, qsizetype &pos, QString &out) {
         }
         if (c == QLatin1Char('"')) {
             ++pos;
+            out.squeeze();
             return true;
         }
         out += c;
@@ -256,30 +318,90 @@ QString wholeCharacters(QString name) {
     return name;
 }
 
-std::optional<QString> decode(const QByteArray &bytes, QString *error) {
-    auto fail = [&](const QString &why) -> std::optional<QString> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringDecoder::Utf16LE);
-        QString text = d.decode(bytes.mid(2));
-        if (d.hasError())
-            return fail(QStringLiteral("неверный текст UTF-16"));
-        return text;
+// The file's lines one at a time, trimmed, without a copy of the whole text:
+// UTF-8 (the program's own files) is decoded a line at a time into one
+// buffer; UTF-16 and Windows-1251 files, rare and small, are decoded whole.
+// CR LF, LF and CR each end a line.
+class Lines {
+public:
+    // False when the bytes are no text of their encoding.
+    bool open(const QByteArray &bytes, QString *error) {
+        auto fail = [&](const QString &why) {
+            if (error)
+                *error = why;
+            return false;
+        };
+        if (bytes.startsWith("\xFF\xFE")) {
+            QStringDecoder d(QStringDecoder::Utf16LE);
+            whole_ = d.decode(QByteArrayView(bytes).sliced(2));
+            if (d.hasError())
+                return fail(QStringLiteral("неверный текст UTF-16"));
+            return true;
+        }
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+        body_ = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+        if (!bom && body_.startsWith(QByteArrayView("REGEDIT4"))) {
+            QStringDecoder d("windows-1251");
+            whole_ = d.decode(body_);
+            body_ = {};
+            return true;
+        }
+        utf8_ = true;
+        // The whole text is checked first, as one decoder would: a broken
+        // byte anywhere makes the file no text at all.
+        QStringDecoder check(QStringDecoder::Utf8);
+        QChar scratch[256];
+        for (qsizetype at = 0; at < body_.size() && !check.hasError(); at += 128)
+            check.appendToBuffer(scratch,
+                                 body_.sliced(at, std::min<qsizetype>(128, body_.size() - at)));
+        if (check.hasError())
+            return fail(QStringLiteral("неверный текст UTF-8"));
+        return true;
     }
-    QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    if (body.startsWith(kHeader4.toLatin1()) && !bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder d("windows-1251");
-        return QString(d.decode(body));
+
+    bool atEnd() const { return utf8_ ? at_ > body_.size() : at_ > whole_.size(); }
+
+    // The next line, trimmed; valid until the next call.
+    QStringView next() {
+        if (!utf8_) {
+            const qsizetype end = lineEnd(QStringView(whole_));
+            const QStringView line = QStringView(whole_).sliced(at_, end - at_);
+            at_ = skipLineEnd(QStringView(whole_), end);
+            return line.trimmed();
+        }
+        const qsizetype end = lineEnd(body_);
+        const QByteArrayView line = body_.sliced(at_, end - at_);
+        at_ = skipLineEnd(body_, end);
+        if (buffer_.size() < line.size())
+            buffer_.resize(line.size());
+        const QChar *stop = decoder_.appendToBuffer(buffer_.data(), line);
+        return QStringView(buffer_.constData(), stop - buffer_.constData()).trimmed();
     }
-    QStringDecoder d(QStringDecoder::Utf8);
-    QString text = d.decode(body);
-    if (d.hasError())
-        return fail(QStringLiteral("неверный текст UTF-8"));
-    return text;
-}
+
+private:
+    template <typename View>
+    qsizetype lineEnd(View text) const {
+        qsizetype end = at_;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+        return end;
+    }
+    // Past the end of the text once its last line is given.
+    template <typename View>
+    static qsizetype skipLineEnd(View text, qsizetype end) {
+        if (end >= text.size())
+            return text.size() + 1;
+        if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+            return end + 2;
+        return end + 1;
+    }
+
+    bool utf8_ = false;
+    QByteArrayView body_;
+    QString whole_;
+    QString buffer_;
+    QStringDecoder decoder_{QStringDecoder::Utf8};
+    qsizetype at_ = 0;
+};
 
 }  // namespace
 
@@ -290,22 +412,20 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
             *error = lineNo > 0 ? QStringLiteral("строка %1: %2").arg(lineNo).arg(why) : why;
         return std::nullopt;
     };
-    std::optional<QString> text = decode(bytes, error);
-    if (!text)
+    Lines lines;
+    if (!lines.open(bytes, error))
         return std::nullopt;
-
-    QString normalized = *text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalized.split(QLatin1Char('\n'));
 
     RegistryTree tree;
     RegistryKey *current = nullptr;
     QString currentPath;
     bool sawHeader = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int lineNo = static_cast<int>(i + 1);
-        QString line = lines[i].trimmed();
+    QString joined;
+    int linesRead = 0;
+    while (!lines.atEnd()) {
+        // A value's hex data over several lines is named by its first.
+        const int lineNo = ++linesRead;
+        const QStringView line = lines.next();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (!sawHeader) {
@@ -317,7 +437,7 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
                 return fail(lineNo, QStringLiteral("незакрытое имя раздела"));
-            const QString path = wholeCharacters(line.mid(1, line.size() - 2));
+            const QString path = wholeCharacters(line.sliced(1, line.size() - 2).toString());
             if (path.startsWith(QLatin1Char('-'))) {
                 tree.remove(path.mid(1));
                 if (deletions)
@@ -345,7 +465,7 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
         } else if (line.startsWith(QLatin1Char('"'))) {
             if (!readQuoted(line, pos, value.name))
                 return fail(lineNo, QStringLiteral("незакрытая кавычка в имени"));
-            value.name = wholeCharacters(value.name);
+            value.name = wholeCharacters(std::move(value.name));
         } else {
             return fail(lineNo, QStringLiteral("непонятная строка"));
         }
@@ -354,7 +474,7 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
             return fail(lineNo, QStringLiteral("нет знака '='"));
         ++pos;
         while (pos < line.size() && line[pos].isSpace()) ++pos;
-        QString data = line.mid(pos);
+        QStringView data = line.sliced(pos);
 
         if (data == QLatin1String("-")) {
             current->removeValue(value.name);
@@ -364,22 +484,27 @@ std::optional<RegistryTree> parse(const QByteArray &bytes, QString *error,
         }
         if (data.startsWith(QLatin1Char('"'))) {
             qsizetype p = 0;
-            if (!readQuoted(data, p, value.text) || !data.mid(p).trimmed().isEmpty())
+            if (!readQuoted(data, p, value.text) || !data.sliced(p).trimmed().isEmpty())
                 return fail(lineNo, QStringLiteral("неверная строка значения"));
             current->setValue(std::move(value));
             continue;
         }
         // Hex data may go on over several lines, each but the last ending in '\'.
-        while (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive) &&
-               data.endsWith(QLatin1Char('\\')) && i + 1 < lines.size()) {
-            data.chop(1);
-            data += lines[++i].trimmed();
+        if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive) &&
+            data.endsWith(QLatin1Char('\\')) && !lines.atEnd()) {
+            joined = data.toString();
+            while (joined.endsWith(QLatin1Char('\\')) && !lines.atEnd()) {
+                joined.chop(1);
+                joined += lines.next();
+                ++linesRead;
+            }
+            data = joined;
         }
         const qsizetype colon = data.indexOf(QLatin1Char(':'));
-        const QString type = data.left(colon).toLower();
-        const QString payload = data.mid(colon + 1);
         if (colon < 0)
             return fail(lineNo, QStringLiteral("неверные данные значения"));
+        const QString type = data.left(colon).toString().toLower();
+        const QString payload = data.sliced(colon + 1).toString();
         if (type == QLatin1String("dword")) {
             bool ok = false;
             payload.toUInt(&ok, 16);

@@ -51,14 +51,25 @@ public:
     // The form of a name that two names equal but for case share.
     static QString foldedName(const QString &name);
 
+    // A name as an index holds it: the entry's own name, shared, hashed and
+    // compared as its folded form, so that no folded copy is kept.
+    struct IndexName {
+        explicit IndexName(const QString &name);
+        QString name;
+        size_t hash;  // of the folded form, taken once: a large key rehashes often
+        bool operator==(const IndexName &other) const;
+    };
+
 private:
     QString name_;
     Children children_;
     Values values_;
-    // Folded name to the entry; list iterators stay valid while others come and go.
-    QHash<QString, Children::iterator> childIndex_;
-    QHash<QString, Values::iterator> valueIndex_;
+    // The entries by name; list iterators stay valid while others come and go.
+    QHash<IndexName, Children::iterator> childIndex_;
+    QHash<IndexName, Values::iterator> valueIndex_;
 };
+
+size_t qHash(const RegistryKey::IndexName &name, size_t seed = 0) noexcept;
 
 // A whole registry as a tree whose top-level keys are the hives
 // ("HKEY_CURRENT_USER", ...). Paths are backslash-separated, e.g.
@@ -68,6 +79,10 @@ public:
     RegistryTree();
     RegistryTree(const RegistryTree &other);
     RegistryTree &operator=(const RegistryTree &other);
+    // A tree read from a large file changes hands without a copy.
+    // The tree moved from is left for destruction or assignment only.
+    RegistryTree(RegistryTree &&) noexcept = default;
+    RegistryTree &operator=(RegistryTree &&) noexcept = default;
 
     RegistryKey *find(const QString &path);
     const RegistryKey *find(const QString &path) const;

@@ -1,21 +1,25 @@
 // The headless converter as a user runs it: files written, lines printed,
 // exit status, Russian messages and refusals.
 
+#include "common/atomic_file.h"
 #include "convert/converter.h"
 #include "formats/rtf_reader.h"
 
 #include "support/files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +190,86 @@ private slots:
         QCOMPARE(convert({"--convert-to", "rtf", "note.log"}, dir.path()).exitCode, 0);
         QCOMPARE(velto::formats::readRtfText(fileContents(dir.filePath("note.rtf"))),
                  QStringLiteral("Ёж"));
+    }
+
+    // A conversion killed at any moment leaves the result as it was (absent
+    // or the old one) or whole, and nothing else beside it. The child is
+    // killed the instant anything new shows in the folder, where a named
+    // temporary file would be caught half-written, and at moments spread
+    // over the time a whole run takes.
+    void killedConversionLeavesNothing_data() {
+        QTest::addColumn<bool>("oldResult");
+        QTest::newRow("no result yet") << false;
+        QTest::newRow("result replaced") << true;
+    }
+
+    void killedConversionLeavesNothing() {
+        QFETCH(bool, oldResult);
+        QTemporaryDir dir;
+        const QString whole = dir.filePath(QStringLiteral("whole"));
+        const QString killed = dir.filePath(QStringLiteral("killed"));
+        QVERIFY(QDir().mkpath(whole) && QDir().mkpath(killed));
+        // About 40 MB of Windows-1251 text, written as UTF-8.
+        const QByteArray line =
+            "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0: " + QByteArray(50, 'x') + "\r\n";
+        const QByteArray input = line.repeated(600000);
+        writeFile(whole + QStringLiteral("/big.log"), input);
+        writeFile(killed + QStringLiteral("/big.log"), input);
+        const QStringList args{"--convert-to", "txt", "--encoding", "utf-8", "big.log"};
+
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(convert(args, whole).exitCode, 0);
+        const qint64 full = timer.elapsed();
+        const QByteArray expected = fileContents(whole + QStringLiteral("/big.txt"));
+        QVERIFY(expected.size() > input.size());
+
+        const QByteArray folder = QFile::encodeName(killed);
+        const QByteArray output = folder + "/big.txt";
+        const QByteArray old = "old result\r\n";
+        const QByteArray temporary = velto::files::temporaryNameFor(output).mid(folder.size() + 1);
+        // -1: the instant the folder changes; else a fraction of a whole run.
+        for (const double moment : {-1.0, 0.3, 0.6, 0.8, 0.9, 0.95, 1.0, 1.2}) {
+            ::unlink(output.constData());
+            if (oldResult)
+                writeBytes(output, old);
+            const QList<QByteArray> before = entriesOf(folder);
+            QProcess process;
+            process.setWorkingDirectory(killed);
+            process.start(QStringLiteral(VELTO_CONVERT_PROGRAM), args);
+            QVERIFY(process.waitForStarted());
+            QElapsedTimer running;
+            running.start();
+            if (moment < 0) {
+                while (entriesOf(folder) == before && process.state() == QProcess::Running &&
+                       running.elapsed() < 10 * full) {
+                }
+            } else {
+                while (process.state() == QProcess::Running &&
+                       running.elapsed() < qint64(moment * double(full)))
+                    QThread::usleep(500);
+            }
+            if (process.state() == QProcess::Running && process.processId() > 0)
+                ::kill(pid_t(process.processId()), SIGKILL);
+            process.waitForFinished();
+
+            // Between naming the whole file and renaming it over the old one
+            // a kill can leave it under its fixed temporary name, which the
+            // next run of this output removes; nothing else may be left.
+            const QString at = QString::number(moment);
+            for (const QByteArray &name : entriesOf(folder))
+                QVERIFY2(name == "big.log" || name == "big.txt" || name == temporary,
+                         qPrintable(QStringLiteral("left behind (kill at %1): %2")
+                                        .arg(at, QString::fromUtf8(name))));
+            const QByteArray now = bytesAt(output);
+            QVERIFY2(now == expected || now == (oldResult ? old : QByteArray("<missing>")),
+                     qPrintable(QStringLiteral("damaged result (kill at %1): %2 bytes")
+                                    .arg(at)
+                                    .arg(now.size())));
+        }
+        QCOMPARE(convert(args, killed).exitCode, 0);
+        QCOMPARE(entriesOf(folder), (QList<QByteArray>{"big.log", "big.txt"}));
+        QCOMPARE(bytesAt(output), expected);
     }
 
     // A result folder that does not exist yet is made, parents included.

@@ -77,6 +77,57 @@ private slots:
         QCOMPARE(fileContents(path), original);
     }
 
+    // Characters that Qt's document turns into paragraph breaks or objects,
+    // and a U+FEFF right after the byte order mark, come back byte for byte
+    // through a sheet; the sheet shows one line for each line of the file.
+    void charactersTheDocumentCannotHold_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("utf-8 mark then U+FEFF")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFтекст\r\n") << 1;
+        QTest::newRow("utf-8 mark then U+FEFF only") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") << 1;
+        QTest::newRow("utf-16le mark then U+FEFF") << QByteArray(
+                                                          "\xFF\xFE\xFF\xFE"
+                                                          "a\0\r\0\n\0",
+                                                          10)
+                                                   << 1;
+        QTest::newRow("utf-16be mark then U+FEFF") << QByteArray("\xFE\xFF\xFE\xFF\0a\0\n", 8) << 1;
+        QTest::newRow("U+FDD0 and U+FDD1") << QByteArray(
+                                                  "\xD0\xB0\xEF\xB7\x90"
+                                                  "b\xEF\xB7\x91\xEF\xB7\x91"
+                                                  "c\n")
+                                           << 1;
+        QTest::newRow("U+2029 paragraph separator") << QByteArray(
+                                                           "\xD0\xB0\xE2\x80\xA9"
+                                                           "b\n")
+                                                    << 1;
+        QTest::newRow("U+2028 line separator") << QByteArray(
+                                                      "\xD0\xB0\xE2\x80\xA8"
+                                                      "b")
+                                               << 1;
+        QTest::newRow("U+FFFC object replacement")
+            << QByteArray("\xD0\xB0\xEF\xBF\xBC\r\nb\r\n") << 2;
+        QTest::newRow("all of them over lines, utf-16le")
+            << QByteArray("\xFF\xFE\xD0\xFD\r\0\n\0\xD1\xFD\x28\x20\x29\x20\xFC\xFF\r\0\n\0", 20)
+            << 2;
+        QTest::newRow("U+FFFD of the file stays") << QByteArray("a\xEF\xBF\xBD\xEF\xB7\x90") << 1;
+    }
+
+    void charactersTheDocumentCannotHold() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("text.txt"));
+        writeFile(path, bytes);
+        QTextDocument doc;
+        const LoadedDocument loaded =
+            loadDocument(path, doc, DocumentMode::Rich, baseFont(), Qt::black);
+        QCOMPARE(doc.blockCount(), lines);
+        const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+        saveDocument(saved, doc, loaded.readAs, loaded.layout, baseFont(), Qt::black);
+        QCOMPARE(fileContents(saved), bytes);
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("cause");

@@ -61,6 +61,18 @@ private slots:
                                << false << true;
         QTest::newRow("empty") << QByteArray() << "" << cp1251 << false << LineEnd::CrLf << true
                                << true;
+        QTest::newRow("utf-8 mark then U+FEFF")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFz\n") << QStringLiteral("\uFEFFz")
+            << TextEncoding::Utf8 << true << LineEnd::Lf << true << true;
+        QTest::newRow("utf-16le mark then U+FEFF")
+            << QByteArray("\xFF\xFE\xFF\xFEz\0", 6) << QStringLiteral("\uFEFFz")
+            << TextEncoding::Utf16LE << true << LineEnd::CrLf << false << true;
+        QTest::newRow("line and paragraph separators are characters")
+            << QByteArray(
+                   "a\xE2\x80\xA8"
+                   "b\xE2\x80\xA9\xEF\xB7\x90\n")
+            << QStringLiteral("a\u2028b\u2029\uFDD0") << TextEncoding::Utf8 << false << LineEnd::Lf
+            << true << true;
     }
 
     void decode() {
