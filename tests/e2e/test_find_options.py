@@ -107,6 +107,8 @@ class FindOptions(harness.Journey):
         program.focus_editor()
         harness.write_bytes(path, b"")  # so that only a save can bring the bytes back
         self.desktop.key("ctrl+s")
+        # That emptying was another program's change: the save asks first.
+        program.answer("изменён другой программой", "Да")
         harness.wait_file(path, (REPLACED_ALL + "\r\n").encode(harness.CP1251))
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()

@@ -113,8 +113,12 @@ class Letter(harness.Journey):
         self.check_editor(program)
         before = harness.read_bytes(path)
         harness.write_bytes(path, b"")  # so that only a save can fill it again
+        # Another program's change: the unchanged sheet is offered the file
+        # again, and the save asks before writing over it.
+        program.answer("Загрузить его заново?", "Нет")
         program.activate()
         self.desktop.key("ctrl+s")
+        program.answer("изменён другой программой", "Да")
         self.assertEqual(written(path), before)
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()

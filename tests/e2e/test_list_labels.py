@@ -61,8 +61,12 @@ class ListLabels(harness.Journey):
         program = self.start(path)
         program.wait_text(TEXT, what="the items' texts without their labels")
         harness.write_bytes(path, b"")  # so that only the save can fill it again
+        # Another program's change: the unchanged sheet is offered the file
+        # again, and the save asks before writing over it.
+        program.answer("Загрузить его заново?", "Нет")
         program.activate()
         self.desktop.key("ctrl+s")
+        program.answer("изменён другой программой", "Да")
         harness.wait_value(lambda: harness.read_bytes(path),
                            lambda rtf: rtf and rtf.rstrip().endswith(b"}"), "the saved file")
         self.desktop.key("ctrl+Delete")

@@ -36,6 +36,8 @@ class ReplaceUndo(harness.Journey):
         program.wait_text(TEXT, what="the text before the replacement, after one undo")
         harness.write_bytes(path, b"")  # so that only a save can bring the bytes back
         self.desktop.key("ctrl+s")
+        # That emptying was another program's change: the save asks first.
+        program.answer("изменён другой программой", "Да")
         harness.wait_file(path, ORIGINAL)
         self.desktop.key("ctrl+Delete")
         program.assert_exit_ok()
