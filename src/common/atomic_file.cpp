@@ -216,19 +216,8 @@ std::optional<WriteFailure> rewriteAtomically(const QByteArray &nativePath, cons
             ::unlink(named.constData());
         return failure(WriteFailure::Stage::Write, error);
     };
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done,
-                                      size_t(std::min<qsizetype>(bytes.size() - done, 1 << 30)));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return abandon(wrote < 0 ? errno : EIO);
-        done += wrote;
-    }
-    // On the disk before any name points at the bytes: a crash leaves the old
-    // file or the whole new one.
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        return abandon(errno);
+    if (const std::optional<int> error = writeAll(fd, bytes))
+        return abandon(*error);
     ::fchmod(fd, mode);
     if (named.isEmpty()) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
